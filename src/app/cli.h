@@ -1,0 +1,53 @@
+#pragma once
+
+#include "document/cover_document.h"
+#include "document/error.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+#include <vector>
+
+namespace pw::cli {
+
+// A command line that the parser or an option refuses: exit code 2.
+class UsageError : public Error {
+public:
+    explicit UsageError(const QString& message) : Error(message, "EUsageError") {}
+};
+
+// Several albums match and --album did not choose one: exit code 3.
+class AlbumChoiceNeeded : public Error {
+public:
+    explicit AlbumChoiceNeeded(const QString& message) : Error(message, "EAlbumChoiceNeeded") {}
+};
+
+// What one batch run works on.
+struct BatchJob {
+    const QCommandLineParser& parser;
+    CoverDocument doc;
+    QTextStream& out;
+    QTextStream& err;
+};
+
+// One entry of the option table. Options with a `run` step act, in `order`, when given; the others
+// (without `run`) only modify the option that reads them.
+struct CliOption {
+    QStringList names;
+    QString valueName; // empty for a switch
+    QString description;
+    int order = 0;     // edits 100..199, outputs 200..299
+    std::function<void(BatchJob&)> run;
+};
+
+// The one table of options, in the order they act.
+const std::vector<CliOption>& optionTable();
+
+// True when the arguments (without the program name) ask for batch mode rather than the window.
+bool isBatchInvocation(const QStringList& args);
+
+// Runs batch mode; returns the exit code. `args` includes the program name.
+int runBatch(const QStringList& args, QTextStream& out, QTextStream& err);
+
+} // namespace pw::cli

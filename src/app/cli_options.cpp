@@ -1,0 +1,44 @@
+#include "app/cli.h"
+
+#include "document/document_fields.h"
+
+namespace pw::cli {
+
+namespace {
+
+void applySet(BatchJob& job) {
+    // All values are checked before any is applied, so a bad one changes nothing.
+    CoverDocument edited = job.doc;
+    for (const QString& assignment : job.parser.values(QStringLiteral("set"))) {
+        const qsizetype eq = assignment.indexOf(QLatin1Char('='));
+        if (eq <= 0) {
+            throw UsageError(QStringLiteral("--set needs FIELD=VALUE, got \"%1\".").arg(assignment));
+        }
+        const QString field = assignment.left(eq);
+        if (!isDocumentField(field)) {
+            throw UsageError(QStringLiteral("Unknown field \"%1\" for --set. Fields: %2.")
+                                 .arg(field, documentFieldNames().join(QStringLiteral(", "))));
+        }
+        setDocumentField(edited, field, assignment.mid(eq + 1));
+    }
+    job.doc = std::move(edited);
+}
+
+void dump(BatchJob& job) {
+    job.out.flush();
+    job.out << QString::fromUtf8(documentToJson(job.doc));
+    job.out.flush();
+}
+
+} // namespace
+
+const std::vector<CliOption>& optionTable() {
+    static const std::vector<CliOption> table{
+        {{QStringLiteral("set")}, QStringLiteral("FIELD=VALUE"),
+         QStringLiteral("Set a document field (repeatable)."), 160, applySet},
+        {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
+    };
+    return table;
+}
+
+} // namespace pw::cli

@@ -1,0 +1,105 @@
+#include "app/crash_report.h"
+
+#include "document/ansi_text.h"
+#include "document/error.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSysInfo>
+
+namespace pw::crash {
+namespace {
+
+AskHook& askHook() {
+    static AskHook hook;
+    return hook;
+}
+
+const QString Stars = QString(92, QLatin1Char('*'));
+
+} // namespace
+
+QString senderChain(const QObject* sender) {
+    QString chain = QStringLiteral(" -> ");
+    for (const QObject* o = sender; o && o != QCoreApplication::instance(); o = o->parent()) {
+        if (!o->objectName().isEmpty()) {
+            chain += QLatin1Char(' ') + o->objectName();
+        }
+    }
+    return chain;
+}
+
+QString systemLineFor(const QString& kernelRelease) {
+    static const QRegularExpression re(QStringLiteral("^(\\d+)(?:\\.(\\d+))?(?:\\.(\\d+))?"));
+    const QRegularExpressionMatch m = re.match(kernelRelease);
+    if (!m.hasMatch()) {
+        return {};
+    }
+    const auto number = [&m](int i) { return QString::number(m.captured(i).toUInt()); };
+    return QStringLiteral("OS: Linux Win:%1.%2#%3").arg(number(1), number(2), number(3));
+}
+
+QString systemLine() { return systemLineFor(QSysInfo::kernelVersion()); }
+
+QString record(const QDateTime& when, const QString& typeName, const QString& message, const QString& chain,
+               const QString& system) {
+    const QLocale locale = QLocale::system();
+    const QString stamp = locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          locale.toString(when.time(), QLocale::LongFormat);
+    return QStringLiteral("%1 : %2 - %3 \r\n                        [ %4 ](%5)\r\n")
+        .arg(stamp, typeName, message, chain, system);
+}
+
+QString warningText(const QString& message, const QString& supportMail) {
+    const QStringList lines{
+        Stars,
+        QStringLiteral(" o ") + message,
+        Stars,
+        QStringLiteral("Pozor, v programu došlo k nečekané chybě. Doporučuji uložit všechna data a ukončit "
+                       "aplikaci."),
+        QStringLiteral("V adresáři s aplikací je vytvořen soubor DUMPERROR.LOG."),
+        QStringLiteral("Zašlete jej na email: ") + supportMail,
+        QStringLiteral(" o Yes - konec aplikace"),
+        QStringLiteral(" o No - pokračuj"),
+        Stars,
+    };
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+}
+
+QString logPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dumperror.log")); }
+
+QString supportMail() {
+    const QSettings settings;
+    return settings.value(QStringLiteral("supportMail"), QStringLiteral("support@platterwise.org")).toString();
+}
+
+bool appendToLog(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        return false;
+    }
+    return file.write(bytes) == bytes.size();
+}
+
+bool report(QObject* sender, const std::exception& error, QWidget* parent) {
+    const QString message = errorMessage(error);
+    const QString rec = record(QDateTime::currentDateTime(), QString::fromLatin1(errorTypeName(error)), message,
+                               senderChain(sender), systemLine());
+    appendToLog(logPath(), toAnsi(rec));
+
+    const QString text = warningText(message, supportMail());
+    if (askHook()) {
+        return askHook()(text);
+    }
+    return QMessageBox::warning(parent, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void setAskHook(AskHook hook) { askHook() = std::move(hook); }
+
+} // namespace pw::crash

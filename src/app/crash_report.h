@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <exception>
+#include <functional>
+
+class QObject;
+class QWidget;
+
+namespace pw {
+
+// The crash report: the record appended to "dumperror.log" and the Czech warning box.
+namespace crash {
+
+// " -> " then a blank and the object name of the sender and of each of its Qt parents in turn
+// (unnamed ones are passed over); the application object is never named.
+QString senderChain(const QObject* sender);
+
+// "OS: Linux Win:MAJOR.MINOR#BUILD" from a kernel release such as "6.1.0-18-amd64"; empty when the
+// release holds no version number.
+QString systemLineFor(const QString& kernelRelease);
+QString systemLine();
+
+// The two-line record, with CR LF line ends.
+QString record(const QDateTime& when, const QString& typeName, const QString& message, const QString& chain,
+               const QString& system);
+
+// The nine lines of the warning box.
+QString warningText(const QString& message, const QString& supportMail);
+
+// "dumperror.log" in the folder of the executable.
+QString logPath();
+
+// The support mail address named in the warning (setting "supportMail").
+QString supportMail();
+
+// Appends bytes at the end of the log, creating it; returns false (silently) when it cannot.
+bool appendToLog(const QString& path, const QByteArray& bytes);
+
+// Logs the error and asks whether to end the program; returns true for Yes.
+bool report(QObject* sender, const std::exception& error, QWidget* parent);
+
+// Replaces the warning box (tests): receives the text, returns true for Yes.
+using AskHook = std::function<bool(const QString& text)>;
+void setAskHook(AskHook hook);
+
+} // namespace crash
+} // namespace pw

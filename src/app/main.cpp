@@ -1,0 +1,40 @@
+#include "app/application.h"
+#include "app/cli.h"
+#include "app/main_window.h"
+#include "document/error.h"
+
+#include <QMessageBox>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (pw::cli::isBatchInvocation(args)) {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        QApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Platterwise"));
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        return pw::cli::runBatch(QApplication::arguments(), out, err);
+    }
+
+    pw::PlatterwiseApplication app(argc, argv);
+    pw::TForm1 form;
+    if (!args.isEmpty()) {
+        // The message loop has not started: a failure here ends the program before the window shows.
+        try {
+            form.LoadFirst(true, args.front());
+        } catch (const std::exception& e) {
+            QMessageBox::critical(nullptr, QStringLiteral("Application Error"), pw::errorMessage(e));
+            return 1;
+        }
+    }
+    form.show();
+    return app.exec();
+}

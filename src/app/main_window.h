@@ -1,0 +1,143 @@
+#pragma once
+
+#include "document/cover_document.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace pw {
+
+class ColorComboBox;
+class FileCommands;
+class PreviewController;
+class SizeSpinEdit;
+
+// The main window: the editor on the left, the preview on the right, menus and tool bar.
+// It owns the one cover document for the whole run; every editor control is bound to it.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    CoverDocument& document() { return m_doc; }
+    const CoverDocument& document() const { return m_doc; }
+
+    // The text fileName holds while the document is untitled ("noname" unless a language replaces it).
+    QString untitledName() const { return m_untitledName; }
+    // "%s - %s" of "Platterwise" and the file-name part of fileName.
+    void updateTitle();
+    // Shows every document value in its control (after New, Load or a batch edit).
+    void showDocument();
+    // The "Data version:" label under the data tree.
+    void setDataVersionLabel(const QString& text);
+
+    // Selects editor tab n (0..4).
+    void showEditorTab(int n);
+
+    // The preview controls.
+    QScrollArea* previewArea() const { return m_scrollBox; }
+    QLabel* previewImage() const { return m_image4; }
+    QComboBox* viewPicker() const { return m_viewPicker; }
+    QComboBox* zoomPicker() const { return m_zoomPicker; }
+
+    FileCommands& fileCommands() { return *m_files; }
+    PreviewController& preview() { return *m_preview; }
+
+    // The error hook every unhandled error reaches (crash log and warning box).
+    void HandleAppException(QObject* sender, const std::exception& error);
+
+    // Entry to loading: flag set opens the first command-line argument, clear is the Load command.
+    void LoadFirst(bool fromCommandLine, const QString& commandLinePath = QString());
+
+public Q_SLOTS:
+    void New1Click();
+    void Save1Click();
+    void Saveas1Click();
+    void Print1Click();
+    void Refresh1Click();
+    void ProgramHelp1Click();
+    void About1Click();
+    void TreeView1Click();
+
+private:
+    void buildActions();
+    void buildMenus();
+    void buildToolBar();
+    QWidget* buildEditorPanel();
+    QWidget* buildPicturePage(Side side);
+    QWidget* buildDataTab();
+    QWidget* buildTrackTab();
+    QWidget* buildPreviewPanel();
+    void buildDataPages();
+    QWidget* buildTitlePage(bool subtitle);
+    QWidget* buildFrontPage();
+    QWidget* buildBackPage();
+    QWidget* buildNotePage();
+    QWidget* buildItemsPage();
+    QWidget* buildInlayPage();
+    void runCreationSteps();
+    void setAlignment(bool subtitle, TextAlignment a);
+    void showAlignment(bool subtitle);
+    void chooseTextColor(bool subtitle);
+    void drawEmptyFrame(Side side);
+    void showPicture(Side side);
+
+    CoverDocument m_doc;
+    QString m_untitledName = DefaultUntitledName;
+    QString m_helpFile;
+    bool m_showing = false; // true while showDocument() writes the controls
+    QColor m_lastDialogColor = Qt::black;
+
+    QTabWidget* m_pageControl = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QStackedWidget* m_notebook = nullptr;
+    QLabel* m_dataVer = nullptr;
+    QScrollArea* m_scrollBox = nullptr;
+    QLabel* m_image4 = nullptr;
+    QComboBox* m_viewPicker = nullptr;
+    QComboBox* m_zoomPicker = nullptr;
+
+    // Data page controls.
+    QLineEdit* m_titleEdit[2] = {};
+    SizeSpinEdit* m_sizeEdit[2] = {};
+    QToolButton* m_boldButton[2] = {};
+    QToolButton* m_alignButton[2][3] = {}; // left, centre, right
+    QFontComboBox* m_fontBox[3] = {};      // title, subtitle, back
+    QCheckBox* m_frontData = nullptr;
+    QCheckBox* m_frontBorder = nullptr;
+    ColorComboBox* m_colorBox[3] = {}; // front, back, inlay
+    QCheckBox* m_backData = nullptr;
+    QCheckBox* m_backPrint = nullptr;
+    QCheckBox* m_backBorder = nullptr;
+    QToolButton* m_backBold = nullptr;
+    QRadioButton* m_direction[4] = {};
+    QPlainTextEdit* m_note = nullptr;
+    QCheckBox* m_backTrackList = nullptr;
+    QCheckBox* m_frontTrackList = nullptr;
+    QRadioButton* m_style[2] = {};
+    QCheckBox* m_inlayPrint = nullptr;
+    QCheckBox* m_inlayBorder = nullptr;
+    QLabel* m_pictureBox[3] = {}; // bmp_front, bmp_back, bmp_inlay
+
+    std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<PreviewController> m_preview;
+};
+
+} // namespace pw

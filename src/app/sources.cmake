@@ -1,0 +1,10 @@
+# Sources of src/app/ (the GUI and command-line layer).
+list(APPEND PW_APP_SOURCES
+  app/application.h app/application.cpp
+  app/crash_report.h app/crash_report.cpp
+  app/cli.h app/cli.cpp app/cli_options.cpp
+  app/version.h app/version.cpp
+  app/main_window.h app/main_window.cpp
+  app/file_commands.h app/file_commands.cpp
+  app/preview_controller.h app/preview_controller.cpp
+)

@@ -1,0 +1,79 @@
+#include "document/cover_document.h"
+
+#include "document/error.h"
+
+#include <QColor>
+#include <algorithm>
+
+namespace pw {
+
+QStringList CoverDocument::trackTexts() const {
+    QStringList texts;
+    texts.reserve(tracks.size() * 2);
+    for (const TrackEntry& t : tracks) {
+        texts << t.title << t.length;
+    }
+    return texts;
+}
+
+void CoverDocument::setTrackTexts(const QStringList& texts) {
+    tracks.clear();
+    qsizetype i = 0;
+    for (; i + 1 < texts.size(); i += 2) {
+        tracks.append(TrackEntry{texts[i], texts[i + 1], false});
+    }
+    if (i < texts.size()) {
+        // The pair's length would be read from the index just past the end of the list.
+        throw Error(QStringLiteral("List index out of bounds (%1)").arg(texts.size()), "EStringListError");
+    }
+}
+
+void CoverDocument::resetForNew(const QString& untitledName) {
+    fileName = untitledName;
+    titleColor = Black;
+    subtitleColor = Black;
+    for (PictureSlot& slot : pictures) {
+        slot.clear();
+    }
+    subtitleText = QStringLiteral("Disc");
+    titleText = QStringLiteral("Disc");
+    frontData = false;
+    backData = false;
+    note.clear();
+    titleFont = subtitleFont = backFont = QStringLiteral("Arial");
+    spineDirection = 1;
+    tracks.clear();
+    frontBorder = backBorder = inlayBorder = false;
+}
+
+int clampTextSize(int size) { return std::clamp(size, 10, 100); }
+
+const std::array<NamedColor, 16>& namedColors() {
+    static const std::array<NamedColor, 16> colors{{
+        {"Aqua", 0xFFFF00},
+        {"Black", 0x000000},
+        {"Blue", 0xFF0000},
+        {"Fuchsia", 0xFF00FF},
+        {"Green", 0x008000},
+        {"Grey", 0x808080},
+        {"Lime", 0x00FF00},
+        {"Maroon", 0x000080},
+        {"Navy", 0x800000},
+        {"Olive", 0x008080},
+        {"Purple", 0x800080},
+        {"Red", 0x0000FF},
+        {"Silver", 0xC0C0C0},
+        {"Teal", 0x808000},
+        {"White", 0xFFFFFF},
+        {"Yellow", 0x00FFFF},
+    }};
+    return colors;
+}
+
+QColor toQColor(WinColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+WinColor fromQColor(const QColor& c) {
+    return WinColor(c.red()) | (WinColor(c.green()) << 8) | (WinColor(c.blue()) << 16);
+}
+
+} // namespace pw

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace pw {
+
+// A Windows colour value 0x00BBGGRR (red in the low byte), as stored in cover files.
+using WinColor = std::uint32_t;
+constexpr WinColor Black = 0x000000;
+constexpr WinColor White = 0xFFFFFF;
+constexpr WinColor Silver = 0xC0C0C0;
+
+// Stored as one byte in cover files; a loaded file may hold any byte, which is kept as it is.
+using TextAlignment = std::uint8_t;
+constexpr TextAlignment AlignLeft = 0;
+constexpr TextAlignment AlignRight = 1;
+constexpr TextAlignment AlignCentre = 2;
+
+enum class Side { Front = 0, Back = 1, Inlay = 2 };
+constexpr std::array<Side, 3> AllSides{Side::Front, Side::Back, Side::Inlay};
+
+enum class SaveType { Plain = 1, Compressed = 2 };
+
+// The text a never saved or loaded document carries as its file name.
+inline const QString DefaultUntitledName = QStringLiteral("noname");
+
+// One track of the disc; its number is its 1-based position in the list.
+struct TrackEntry {
+    QString title;
+    QString length;
+    bool print = false;
+
+    // "%s (%s)" of title and length, the line the track list and the listing show.
+    QString displayLine() const { return title + QStringLiteral(" (") + length + QLatin1Char(')'); }
+    bool operator==(const TrackEntry&) const = default;
+};
+
+// One side's picture. The side counts as holding a picture exactly when pictureSource is not empty:
+// a file path, "//scan", or "x" for a picture read back from a cover file.
+struct PictureSlot {
+    QString pictureSource;
+    QImage image; // the picture as read, at its own resolution and pixel format
+
+    bool present() const { return !pictureSource.isEmpty(); }
+    void clear() {
+        pictureSource.clear();
+        image = QImage();
+    }
+};
+
+// The cover project being edited. Member initialisers are the start values the designer shows.
+struct CoverDocument {
+    QString titleText = QStringLiteral("My DiSc");
+    int titleSize = 20;
+    bool titleBold = false;
+    TextAlignment titleAlignment = AlignCentre;
+    WinColor titleColor = Black;
+    QString titleFont = QStringLiteral("Arial");
+
+    QString subtitleText = QStringLiteral("My DiSc");
+    int subtitleSize = 15;
+    bool subtitleBold = false;
+    TextAlignment subtitleAlignment = AlignCentre;
+    WinColor subtitleColor = Black;
+    QString subtitleFont = QStringLiteral("Arial");
+
+    bool frontData = false;
+    bool frontBorder = true;
+    WinColor frontColor = White;
+
+    bool backData = false;
+    bool backPrint = true;
+    bool backBorder = false;
+    WinColor backColor = White;
+    QString backFont = QStringLiteral("Arial");
+    bool backBold = false;
+    int spineDirection = 1;
+
+    QStringList note;
+
+    bool backTrackList = false;
+    bool frontTrackList = false;
+    int trackListStyle = 1;
+
+    bool inlayPrint = false;
+    bool inlayBorder = false;
+    WinColor inlayColor = White;
+
+    QList<TrackEntry> tracks;
+    std::array<PictureSlot, 3> pictures;
+
+    QString fileName = DefaultUntitledName;
+    SaveType saveType = SaveType::Plain;
+    QString dataVersion; // format version of the last file loaded; empty when none was
+
+    PictureSlot& picture(Side side) { return pictures[static_cast<int>(side)]; }
+    const PictureSlot& picture(Side side) const { return pictures[static_cast<int>(side)]; }
+
+    // The flat title/length list of the tracks (2n texts for n tracks), as cover files store it.
+    QStringList trackTexts() const;
+    // Rebuilds the track list from title/length pairs, all print flags off. An odd count takes the
+    // complete pairs and then fails with the list's index error.
+    void setTrackTexts(const QStringList& texts);
+
+    // The New command's resets; everything it does not name stays as it is.
+    void resetForNew(const QString& untitledName);
+
+    bool isUntitled(const QString& untitledName) const { return fileName == untitledName; }
+};
+
+// Clamps a point size to the 10..100 range of the size editors.
+int clampTextSize(int size);
+
+// The sixteen named colours the colour pickers offer, sorted by name.
+struct NamedColor {
+    const char* name;
+    WinColor value;
+};
+const std::array<NamedColor, 16>& namedColors();
+
+QColor toQColor(WinColor c);
+WinColor fromQColor(const QColor& c);
+
+} // namespace pw

@@ -1,0 +1,2 @@
+# Sources of src/pictures/ (appended to the core library).
+list(APPEND PW_CORE_SOURCES)

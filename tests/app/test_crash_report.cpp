@@ -1,0 +1,123 @@
+#include "app/application.h"
+#include "app/crash_report.h"
+#include "document/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pw;
+
+class TestCrashReport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void senderChainWalksNamedParents() {
+        QObject form1;
+        form1.setObjectName(QStringLiteral("Form1"));
+        QObject form6(&form1);
+        form6.setObjectName(QStringLiteral("Form6"));
+        QCOMPARE(crash::senderChain(&form6), QStringLiteral(" ->  Form6 Form1"));
+        QCOMPARE(crash::senderChain(QCoreApplication::instance()), QStringLiteral(" -> "));
+        QCOMPARE(crash::senderChain(nullptr), QStringLiteral(" -> "));
+    }
+
+    void recordFormat() {
+        QObject form1;
+        form1.setObjectName(QStringLiteral("Form1"));
+        QObject form6(&form1);
+        form6.setObjectName(QStringLiteral("Form6"));
+        const QDateTime when(QDate(2026, 12, 16), QTime(9, 5, 7));
+        const QString rec = crash::record(when, QStringLiteral("EReadError"), QStringLiteral("Stream read error"),
+                                          crash::senderChain(&form6), QStringLiteral("OS: Linux Win:6.1#0"));
+        const QStringList lines = rec.split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[2].isEmpty());
+        QVERIFY(lines[0].endsWith(QStringLiteral(" : EReadError - Stream read error ")));
+        const QLocale l = QLocale::system();
+        QVERIFY(lines[0].startsWith(l.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                                    l.toString(when.time(), QLocale::LongFormat) + QStringLiteral(" : ")));
+        QCOMPARE(lines[1], QString(24, QLatin1Char(' ')) + QStringLiteral("[  ->  Form6 Form1 ](OS: Linux Win:6.1#0)"));
+    }
+
+    void systemLine_data() {
+        QTest::addColumn<QString>("release");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("debian") << "6.1.0-18-amd64" << "OS: Linux Win:6.1#0";
+        QTest::newRow("patch") << "5.15.167.4-microsoft-standard-WSL2" << "OS: Linux Win:5.15#167";
+        QTest::newRow("two numbers") << "6.8" << "OS: Linux Win:6.8#0";
+        QTest::newRow("none") << "unknown" << "";
+    }
+    void systemLine() {
+        QFETCH(QString, release);
+        QFETCH(QString, line);
+        QCOMPARE(crash::systemLineFor(release), line);
+    }
+
+    void warningTextHasNineLines() {
+        const QString text = crash::warningText(QStringLiteral("Boom"), QStringLiteral("help@example.org"));
+        QVERIFY(text.endsWith(QStringLiteral("\r\n")));
+        const QStringList lines = text.chopped(2).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 9);
+        QCOMPARE(lines[0], QString(92, QLatin1Char('*')));
+        QCOMPARE(lines[1], QStringLiteral(" o Boom"));
+        QCOMPARE(lines[3], QStringLiteral("Pozor, v programu došlo k nečekané chybě. Doporučuji uložit všechna data a "
+                                          "ukončit aplikaci."));
+        QCOMPARE(lines[4], QStringLiteral("V adresáři s aplikací je vytvořen soubor DUMPERROR.LOG."));
+        QCOMPARE(lines[5], QStringLiteral("Zašlete jej na email: help@example.org"));
+        QCOMPARE(lines[6], QStringLiteral(" o Yes - konec aplikace"));
+        QCOMPARE(lines[7], QStringLiteral(" o No - pokračuj"));
+        QCOMPARE(lines[8], lines[0]);
+    }
+
+    // Errors thrown in event handlers stop at the application object and reach the hook, and
+    // each one appends a record after the earlier run's.
+    void threeErrorsAppendThreeRecords() {
+        const QString log = crash::logPath();
+        QFile::remove(log);
+        QVERIFY(crash::appendToLog(log, "earlier run\r\n"));
+        QStringList asked;
+        crash::setAskHook([&asked](const QString& text) {
+            asked << text;
+            return false;
+        });
+        auto* app = PlatterwiseApplication::instance();
+        app->setExceptionHook([](QObject* sender, const std::exception& e) { crash::report(sender, e, nullptr); });
+        QObject target;
+        target.setObjectName(QStringLiteral("Thrower"));
+        int n = 0;
+        for (const char* msg : {"first", "second", "third"}) {
+            QTimer::singleShot(0, &target, [msg] { throw Error(QString::fromLatin1(msg)); });
+            ++n;
+        }
+        QTRY_COMPARE(asked.size(), 3);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 1 + 6 + 1);
+        QCOMPARE(lines[0], QStringLiteral("earlier run"));
+        QVERIFY(lines[1].endsWith(QStringLiteral(" : Exception - first ")));
+        QVERIFY(lines[3].endsWith(QStringLiteral(" : Exception - second ")));
+        QVERIFY(lines[5].endsWith(QStringLiteral(" : Exception - third ")));
+        QVERIFY(lines[2].contains(QStringLiteral("[  ->  Thrower ](")));
+        QVERIFY(asked[1].contains(QStringLiteral(" o second\r\n")));
+        crash::setAskHook({});
+        QFile::remove(log);
+    }
+
+    void unwritableLogIsSkippedSilently() {
+        QTemporaryDir dir;
+        // A path through a regular file cannot be opened, even as root.
+        QFile plain(dir.filePath(QStringLiteral("file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(!crash::appendToLog(dir.filePath(QStringLiteral("file/dumperror.log")), "x"));
+    }
+};
+
+int main(int argc, char** argv) {
+    pw::PlatterwiseApplication app(argc, argv);
+    TestCrashReport t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "test_crash_report.moc"

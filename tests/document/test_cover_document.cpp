@@ -1,0 +1,149 @@
+#include "document/cover_document.h"
+#include "document/document_fields.h"
+#include "document/error.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace pw;
+
+class TestCoverDocument : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newResetsWhatItResetsAndKeepsTheRest() {
+        CoverDocument d;
+        d.fileName = QStringLiteral("/tmp/a.pwx");
+        d.titleSize = 55;
+        d.subtitleBold = true;
+        d.titleAlignment = AlignLeft;
+        d.titleColor = 0x123456;
+        d.frontColor = 0x0000FF;
+        d.backPrint = false;
+        d.inlayPrint = true;
+        d.backTrackList = true;
+        d.trackListStyle = 2;
+        d.saveType = SaveType::Compressed;
+        d.dataVersion = QStringLiteral("0.7");
+        d.note = QStringList{QStringLiteral("x")};
+        d.tracks = {TrackEntry{QStringLiteral("A"), QStringLiteral("01:00"), true}};
+        d.picture(Side::Inlay).pictureSource = QStringLiteral("/p.jpg");
+        d.spineDirection = 3;
+        d.frontBorder = d.backBorder = d.inlayBorder = true;
+        d.titleFont = QStringLiteral("Courier");
+
+        d.resetForNew(QStringLiteral("noname"));
+
+        QCOMPARE(d.fileName, QStringLiteral("noname"));
+        QCOMPARE(d.titleText, QStringLiteral("Disc"));
+        QCOMPARE(d.subtitleText, QStringLiteral("Disc"));
+        QCOMPARE(d.titleColor, Black);
+        QCOMPARE(d.titleFont, QStringLiteral("Arial"));
+        QCOMPARE(d.spineDirection, 1);
+        QVERIFY(d.note.isEmpty());
+        QVERIFY(d.tracks.isEmpty());
+        QVERIFY(!d.picture(Side::Inlay).present());
+        QVERIFY(!d.frontBorder && !d.backBorder && !d.inlayBorder);
+        // Kept by New.
+        QCOMPARE(d.titleSize, 55);
+        QVERIFY(d.subtitleBold);
+        QCOMPARE(d.titleAlignment, AlignLeft);
+        QCOMPARE(d.frontColor, WinColor(0x0000FF));
+        QVERIFY(!d.backPrint);
+        QVERIFY(d.inlayPrint);
+        QVERIFY(d.backTrackList);
+        QCOMPARE(d.trackListStyle, 2);
+        QCOMPARE(d.saveType, SaveType::Compressed);
+        QCOMPARE(d.dataVersion, QStringLiteral("0.7"));
+    }
+
+    void trackTextsPairUp() {
+        CoverDocument d;
+        d.setTrackTexts({QStringLiteral("One"), QStringLiteral("01:00"), QString(), QStringLiteral(" 5:30")});
+        QCOMPARE(d.tracks.size(), 2);
+        QCOMPARE(d.tracks[1].displayLine(), QStringLiteral(" ( 5:30)"));
+        QCOMPARE(d.trackTexts().size(), 4);
+    }
+
+    void oddTrackTextKeepsCompletePairsThenFails() {
+        CoverDocument d;
+        try {
+            d.setTrackTexts({QStringLiteral("One"), QStringLiteral("01:00"), QStringLiteral("Two")});
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("List index out of bounds (3)"));
+        }
+        QCOMPARE(d.tracks.size(), 1);
+    }
+
+    void dumpOfStartValues() {
+        const QJsonObject o = QJsonDocument::fromJson(documentToJson(CoverDocument{})).object();
+        QCOMPARE(o.value(QStringLiteral("fileName")).toString(), QStringLiteral("noname"));
+        QCOMPARE(o.value(QStringLiteral("saveType")).toInt(), 1);
+        QVERIFY(o.value(QStringLiteral("dataVersion")).isNull());
+        QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("My DiSc"));
+        QCOMPARE(o.value(QStringLiteral("titleSize")).toInt(), 20);
+        QCOMPARE(o.value(QStringLiteral("subtitleSize")).toInt(), 15);
+        QCOMPARE(o.value(QStringLiteral("titleAlignment")).toInt(), 2);
+        QCOMPARE(o.value(QStringLiteral("frontBorder")).toBool(), true);
+        QCOMPARE(o.value(QStringLiteral("backPrint")).toBool(), true);
+        QCOMPARE(o.value(QStringLiteral("frontColor")).toInteger(), 16777215);
+        QCOMPARE(o.value(QStringLiteral("spineDirection")).toInt(), 1);
+        QCOMPARE(o.value(QStringLiteral("trackListStyle")).toInt(), 1);
+        QCOMPARE(o.value(QStringLiteral("note")).toArray().size(), 0);
+        QCOMPARE(o.value(QStringLiteral("tracks")).toArray().size(), 0);
+        const QJsonObject pics = o.value(QStringLiteral("pictures")).toObject();
+        QVERIFY(pics.value(QStringLiteral("front")).isNull());
+        QVERIFY(pics.value(QStringLiteral("inlay")).isNull());
+        QCOMPARE(o.keys().size(), 3 + documentFieldNames().size() + 2);
+    }
+
+    void setField_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("expectedJson");
+        QTest::newRow("size") << "titleSize" << "35" << true << "35";
+        QTest::newRow("size low") << "titleSize" << "9" << false << "";
+        QTest::newRow("size text") << "subtitleSize" << "big" << false << "";
+        QTest::newRow("flag true") << "backData" << "true" << true << "true";
+        QTest::newRow("flag 0") << "backPrint" << "0" << true << "false";
+        QTest::newRow("flag bad") << "backPrint" << "yes" << false << "";
+        QTest::newRow("colour hex") << "backColor" << "#FF0000" << true << "255";
+        QTest::newRow("colour hex blue") << "backColor" << "#0000ff" << true << "16711680";
+        QTest::newRow("colour dec") << "inlayColor" << "65280" << true << "65280";
+        QTest::newRow("colour big") << "inlayColor" << "16777216" << false << "";
+        QTest::newRow("colour short hex") << "inlayColor" << "#FFF" << false << "";
+        QTest::newRow("direction") << "spineDirection" << "4" << true << "4";
+        QTest::newRow("direction 5") << "spineDirection" << "5" << false << "";
+        QTest::newRow("style 3") << "trackListStyle" << "3" << false << "";
+        QTest::newRow("alignment") << "titleAlignment" << "1" << true << "1";
+        QTest::newRow("note") << "note" << "a\\nb" << true << "[\"a\",\"b\"]";
+        QTest::newRow("text") << "titleText" << "Hello" << true << "\"Hello\"";
+    }
+
+    void setField() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(bool, ok);
+        QFETCH(QString, expectedJson);
+        CoverDocument d;
+        const QByteArray before = documentToJson(d);
+        try {
+            setDocumentField(d, field, value);
+            QVERIFY(ok);
+        } catch (const ValueError& e) {
+            QVERIFY2(!ok, qPrintable(e.message()));
+            QVERIFY(e.message().contains(field));
+            QCOMPARE(documentToJson(d), before);
+            return;
+        }
+        const QJsonObject o = QJsonDocument::fromJson(documentToJson(d)).object();
+        const QByteArray got = QJsonDocument(QJsonArray{o.value(field)}).toJson(QJsonDocument::Compact);
+        QCOMPARE(QString::fromUtf8(got.mid(1, got.size() - 2)), expectedJson);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoverDocument)
+#include "test_cover_document.moc"
