@@ -32,6 +32,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     row->addWidget(buildPreviewPanel(), 1);
     setCentralWidget(central);
     resize(776, 542);
+    m_preview->attach();
 }
 
 TForm1::~TForm1() = default;

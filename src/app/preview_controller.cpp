@@ -8,6 +8,8 @@ namespace pw {
 
 PreviewController::PreviewController(TForm1& form) : m_form(form) {}
 
+void PreviewController::attach() {}
+
 void PreviewController::Printuj(const QString& mode) { Q_UNUSED(mode); }
 
 void PreviewController::clear() { m_form.previewImage()->clear(); }

@@ -11,6 +11,10 @@ class PreviewController {
 public:
     explicit PreviewController(TForm1& form);
 
+    // Called once the main window's controls exist: connects the view and zoom pickers and the
+    // preview area's mouse handling.
+    void attach();
+
     // Composes the document into the print layout and acts by the mode letter:
     // "S" shows the chosen view in the preview, "T" prints, any other letter composes only.
     void Printuj(const QString& mode);
