@@ -7,6 +7,18 @@
 #include <QTextStream>
 #include <cstdio>
 
+namespace {
+
+// Batch output is read by scripts: keep Qt's notes about the session environment off standard error.
+void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg && message.startsWith(QLatin1String("QStandardPaths:"))) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i) {
@@ -17,6 +29,7 @@ int main(int argc, char** argv) {
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
+        qInstallMessageHandler(batchMessageHandler);
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Platterwise"));
         QTextStream out(stdout);

@@ -4,56 +4,296 @@
 #include "app/crash_report.h"
 #include "app/file_commands.h"
 #include "app/preview_controller.h"
+#include "app/version.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
-#include <QSplitter>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace pw {
+namespace {
+
+constexpr QSize WindowSize(776, 542);
+constexpr int EditorWidth = 453;
+
+// Object names and captions of the three picture tabs' controls, by side.
+struct PictureControls {
+    const char* box;
+    QSize size;
+    const char* getImage;
+    const char* clear;
+    const char* scan;
+};
+constexpr PictureControls PictureTabs[3] = {
+    {"bmp_front", {340, 340}, "FlatButton4", "FlatButton7", "scan_front"},
+    {"bmp_back", {425, 334}, "FlatButton5", "FlatButton8", "scan_back"},
+    {"bmp_inlay", {201, 340}, "FlatButton19", "FlatButton20", "scan_inlay"},
+};
+
+QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
+    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Platterwise"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_files = std::make_unique<FileCommands>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
 
+    buildActions();
+    buildMenus();
+    buildToolBar();
+
     auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("CentralPanel"));
     auto* row = new QHBoxLayout(central);
     row->setContentsMargins(0, 0, 0, 0);
-    m_pageControl = new QTabWidget(central);
-    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
-    row->addWidget(m_pageControl);
+    row->setSpacing(0);
+    row->addWidget(buildEditorPanel());
     row->addWidget(buildPreviewPanel(), 1);
     setCentralWidget(central);
-    resize(776, 542);
+
+    setMinimumSize(WindowSize);
+    resize(WindowSize);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+
+    runCreationSteps();
     m_preview->attach();
 }
 
 TForm1::~TForm1() = default;
+
+// The steps run, in this order, once every control exists.
+void TForm1::runCreationSteps() {
+    m_helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plw.chm")); // 1
+    if (auto* app = PlatterwiseApplication::instance()) {                                           // 2
+        app->setExceptionHook([this](QObject* sender, const std::exception& e) { HandleAppException(sender, e); });
+    }
+    m_untitledName = DefaultUntitledName; // 3
+    m_doc.trackListStyle = 1;             // 4
+    m_doc.titleColor = m_doc.subtitleColor = Black;
+    showEditorTab(0);                     // 5
+    for (Side side : AllSides) {          // 6
+        drawEmptyFrame(side);
+    }
+    m_tree->expandAll();                  // 7
+    m_notebook->setCurrentIndex(4);       // 8
+    m_doc.titleAlignment = m_doc.subtitleAlignment = AlignCentre; // 9
+    m_doc.picture(Side::Front).pictureSource.clear();             // 10
+    m_doc.picture(Side::Back).pictureSource.clear();
+    m_doc.frontColor = m_doc.backColor = m_doc.inlayColor = White; // 11
+    m_doc.tracks.clear();                                          // 12
+    m_doc.titleFont = m_doc.subtitleFont = m_doc.backFont = QStringLiteral("Arial"); // 13
+    loadProxySettings();                  // 14
+    applyInterfaceLanguage();             // 15
+    m_doc.fileName = m_untitledName;      // 16
+    fillDrivePicker();                    // 17
+    fillServerPicker();                   // 18
+    m_viewPicker->setCurrentIndex(0);     // 19
+    showDocument();
+}
+
+// CDDB proxy settings, interface languages, CD drives and CDDB servers are not supported yet: the
+// program runs with its defaults, as it does when their files are absent.
+void TForm1::loadProxySettings() {}
+void TForm1::applyInterfaceLanguage() {}
+void TForm1::fillDrivePicker() {}
+void TForm1::fillServerPicker() {}
+
+void TForm1::buildActions() {
+    struct Def {
+        QAction** slot;
+        const char* name;
+        const char* caption;
+        QKeySequence key;
+        QIcon icon;
+    };
+    QStyle* st = QApplication::style();
+    const Def defs[] = {
+        {&m_actNew, "New1", "New", {}, themed("document-new", QStyle::SP_FileIcon)},
+        {&m_actLoad, "Load1", "Load ", QKeySequence(Qt::CTRL | Qt::Key_O), themed("document-open", QStyle::SP_DialogOpenButton)},
+        {&m_actSave, "Save1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), themed("document-save", QStyle::SP_DialogSaveButton)},
+        {&m_actSaveAs, "Saveas1", "Save as ...", {}, themed("document-save-as", QStyle::SP_DialogSaveButton)},
+        {&m_actPrint, "Print1", "Print ...", QKeySequence(Qt::CTRL | Qt::Key_P), themed("document-print", QStyle::SP_FileDialogDetailedView)},
+        {&m_actExit, "Exit1", "Exit", {}, themed("application-exit", QStyle::SP_DialogCloseButton)},
+        {&m_actTab[0], "Front1", "Front", QKeySequence(Qt::CTRL | Qt::Key_1), st->standardIcon(QStyle::SP_ArrowRight)},
+        {&m_actTab[1], "Back1", "Back", QKeySequence(Qt::CTRL | Qt::Key_2), st->standardIcon(QStyle::SP_ArrowLeft)},
+        {&m_actTab[2], "InLay1", "InLay", QKeySequence(Qt::CTRL | Qt::Key_3), st->standardIcon(QStyle::SP_FileDialogListView)},
+        {&m_actTab[3], "Data1", "Data", QKeySequence(Qt::CTRL | Qt::Key_4), st->standardIcon(QStyle::SP_FileDialogInfoView)},
+        {&m_actTab[4], "Track1", "Track", QKeySequence(Qt::CTRL | Qt::Key_5), st->standardIcon(QStyle::SP_MediaPlay)},
+        {&m_actRefresh, "Refresh1", "Refresh", QKeySequence(Qt::CTRL | Qt::Key_R), themed("view-refresh", QStyle::SP_BrowserReload)},
+        {&m_actHelp, "Programhelp1", "Program help", QKeySequence(Qt::Key_F1), themed("help-contents", QStyle::SP_DialogHelpButton)},
+        {&m_actAbout, "About1", "About", QKeySequence(Qt::SHIFT | Qt::Key_F1), themed("help-about", QStyle::SP_MessageBoxInformation)},
+    };
+    for (const Def& d : defs) {
+        auto* a = new QAction(d.icon, QString::fromLatin1(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.name));
+        a->setShortcut(d.key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        *d.slot = a;
+    }
+    connect(m_actNew, &QAction::triggered, this, &TForm1::New1Click);
+    connect(m_actLoad, &QAction::triggered, this, [this] { LoadFirst(false); });
+    connect(m_actSave, &QAction::triggered, this, &TForm1::Save1Click);
+    connect(m_actSaveAs, &QAction::triggered, this, &TForm1::Saveas1Click);
+    connect(m_actPrint, &QAction::triggered, this, &TForm1::Print1Click);
+    connect(m_actExit, &QAction::triggered, this, &QWidget::close);
+    for (int i = 0; i < 5; ++i) {
+        connect(m_actTab[i], &QAction::triggered, this, [this, i] { showEditorTab(i); });
+    }
+    connect(m_actRefresh, &QAction::triggered, this, &TForm1::Refresh1Click);
+    connect(m_actHelp, &QAction::triggered, this, &TForm1::ProgramHelp1Click);
+    connect(m_actAbout, &QAction::triggered, this, &TForm1::About1Click);
+}
+
+void TForm1::buildMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->addActions({m_actNew, m_actLoad, m_actSave, m_actSaveAs});
+    file->addSeparator();
+    file->addAction(m_actPrint);
+    file->addSeparator();
+    file->addAction(m_actExit);
+    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    edit->setObjectName(QStringLiteral("Edit1"));
+    edit->addActions({m_actTab[0], m_actTab[1], m_actTab[2], m_actTab[3], m_actTab[4]});
+    edit->addSeparator();
+    edit->addAction(m_actRefresh);
+    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(m_actHelp);
+    help->addSeparator();
+    help->addAction(m_actAbout);
+}
+
+void TForm1::buildToolBar() {
+    QToolBar* tb = addToolBar(QStringLiteral("Tools"));
+    tb->setObjectName(QStringLiteral("ToolBar1"));
+    tb->setMovable(false);
+    tb->setFloatable(false);
+    tb->setFixedHeight(26);
+    tb->setIconSize(QSize(16, 16));
+    tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    tb->addActions({m_actNew, m_actLoad, m_actSave});
+    tb->addSeparator();
+    tb->addAction(m_actPrint);
+    tb->addSeparator();
+    tb->addActions({m_actTab[0], m_actTab[1], m_actTab[2], m_actTab[3], m_actTab[4]});
+    tb->addSeparator();
+    tb->addActions({m_actHelp, m_actAbout, m_actRefresh});
+    tb->addSeparator();
+    tb->addAction(m_actExit);
+}
+
+QWidget* TForm1::buildEditorPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("EditorPanel"));
+    panel->setFixedWidth(EditorWidth);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    m_pageControl = new QTabWidget(panel);
+    m_pageControl->setObjectName(QStringLiteral("PageControl1"));
+    m_pageControl->tabBar()->setExpanding(false);
+    m_pageControl->addTab(buildPicturePage(Side::Front), m_actTab[0]->icon(), QStringLiteral("Front"));
+    m_pageControl->addTab(buildPicturePage(Side::Back), m_actTab[1]->icon(), QStringLiteral("Back"));
+    m_pageControl->addTab(buildPicturePage(Side::Inlay), m_actTab[2]->icon(), QStringLiteral("InLay"));
+    m_pageControl->addTab(buildDataTab(), m_actTab[3]->icon(), QStringLiteral("Data"));
+    m_pageControl->addTab(buildTrackTab(), m_actTab[4]->icon(), QStringLiteral("Track data"));
+    col->addWidget(m_pageControl, 1);
+
+    auto* strip = new QWidget(panel);
+    strip->setObjectName(QStringLiteral("EditorButtons"));
+    strip->setFixedHeight(52);
+    auto* closeButton = new QPushButton(QStringLiteral("Close"), strip);
+    closeButton->setObjectName(QStringLiteral("FlatButton1"));
+    closeButton->setGeometry(8, 12, 61, 25);
+    auto* printButton = new QPushButton(QStringLiteral("Print ..."), strip);
+    printButton->setObjectName(QStringLiteral("FlatButton2"));
+    printButton->setGeometry(80, 12, 365, 25);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(printButton, &QPushButton::clicked, this, &TForm1::Print1Click);
+    col->addWidget(strip);
+    return panel;
+}
+
+QWidget* TForm1::buildPicturePage(Side side) {
+    const PictureControls& pc = PictureTabs[int(side)];
+    static const char* const SheetNames[3] = {"TabSheet1", "TabSheet2", "TabSheet5"};
+    auto* page = new QWidget;
+    page->setObjectName(QString::fromLatin1(SheetNames[int(side)]));
+    auto* box = new QLabel(page);
+    box->setObjectName(QString::fromLatin1(pc.box));
+    box->setGeometry(QRect(QPoint((EditorWidth - 8 - pc.size.width()) / 2, 8), pc.size));
+    box->setScaledContents(true);
+    m_pictureBox[int(side)] = box;
+    const int y = 8 + pc.size.height() + 8;
+    const char* captions[3] = {"Get image ...", "Clear", "Scan"};
+    const char* names[3] = {pc.getImage, pc.clear, pc.scan};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QString::fromLatin1(captions[i]), page);
+        b->setObjectName(QString::fromLatin1(names[i]));
+        b->setGeometry(box->x() + i * 100, y, 93, 25);
+    }
+    return page;
+}
 
 QWidget* TForm1::buildPreviewPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PreviewPanel"));
     auto* col = new QVBoxLayout(panel);
     col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
     m_scrollBox = new QScrollArea(panel);
     m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
-    m_image4 = new QLabel;
+    m_scrollBox->setFocusPolicy(Qt::StrongFocus);
+    m_scrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scrollBox->verticalScrollBar()->setSingleStep(29);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("PreviewContent"));
+    m_image4 = new QLabel(content);
     m_image4->setObjectName(QStringLiteral("Image4"));
     m_image4->setAlignment(Qt::AlignCenter);
-    m_scrollBox->setWidget(m_image4);
+    m_image4->move(4, 4);
+    m_scrollBox->setWidget(content);
     col->addWidget(m_scrollBox, 1);
 
     auto* bar = new QWidget(panel);
+    bar->setObjectName(QStringLiteral("PreviewBar"));
     bar->setFixedHeight(29);
     auto* refresh = new QToolButton(bar);
     refresh->setObjectName(QStringLiteral("FlatSpeedButton1"));
+    refresh->setIcon(m_actRefresh->icon());
+    refresh->setToolTip(QStringLiteral("Refresh"));
     refresh->setGeometry(8, 4, 23, 23);
     m_viewPicker = new QComboBox(bar);
     m_viewPicker->setObjectName(QStringLiteral("FlatComboBox4"));
@@ -79,9 +319,43 @@ void TForm1::updateTitle() {
     setWindowTitle(QStringLiteral("%1 - %2").arg(QStringLiteral("Platterwise"), QFileInfo(m_doc.fileName).fileName()));
 }
 
-void TForm1::showDocument() {}
-void TForm1::setDataVersionLabel(const QString& text) { Q_UNUSED(text); }
 void TForm1::showEditorTab(int n) { m_pageControl->setCurrentIndex(n); }
+
+// A blank image of the box's size with a dotted frame along its edges: the look of an empty side.
+void TForm1::drawEmptyFrame(Side side) {
+    QLabel* box = m_pictureBox[int(side)];
+    QImage blank(box->size(), QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QPainter p(&blank);
+    for (int x = 0; x < blank.width(); x += 2) {
+        p.fillRect(x, 0, 1, 1, Qt::black);
+        p.fillRect(x, blank.height() - 1, 1, 1, Qt::black);
+    }
+    for (int y = 0; y < blank.height(); y += 2) {
+        p.fillRect(0, y, 1, 1, Qt::black);
+        p.fillRect(blank.width() - 1, y, 1, 1, Qt::black);
+    }
+    p.end();
+    box->setPixmap(QPixmap::fromImage(blank));
+}
+
+void TForm1::showPicture(Side side) {
+    const PictureSlot& slot = m_doc.picture(side);
+    if (!slot.present()) {
+        drawEmptyFrame(side);
+    } else if (slot.image.isNull()) {
+        m_pictureBox[int(side)]->clear();
+    } else {
+        QLabel* box = m_pictureBox[int(side)];
+        m_pictureBox[int(side)]->setPixmap(QPixmap::fromImage(
+            slot.image.scaled(box->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Closing asks nothing: unsaved changes are dropped.
+    event->accept();
+}
 
 void TForm1::HandleAppException(QObject* sender, const std::exception& error) {
     if (crash::report(sender, error, this)) {
@@ -97,7 +371,14 @@ void TForm1::LoadFirst(bool fromCommandLine, const QString& commandLinePath) {
     }
 }
 
-void TForm1::New1Click() {}
+void TForm1::New1Click() {
+    m_doc.resetForNew(m_untitledName);
+    updateTitle();
+    showEditorTab(0);
+    m_preview->clear();
+    showDocument();
+}
+
 void TForm1::Save1Click() { m_files->Save1Click(); }
 void TForm1::Saveas1Click() { m_files->Saveas1Click(); }
 void TForm1::Print1Click() { m_preview->Printuj(QStringLiteral("T")); }
@@ -108,8 +389,18 @@ void TForm1::Refresh1Click() {
     update();
 }
 
-void TForm1::ProgramHelp1Click() {}
-void TForm1::About1Click() {}
-void TForm1::TreeView1Click() {}
+void TForm1::ProgramHelp1Click() {
+    if (!QFileInfo::exists(m_helpFile)) {
+        QMessageBox::information(this, QStringLiteral("Program help"),
+                                 QStringLiteral("The help file \"%1\" was not found.").arg(m_helpFile));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
+}
+
+void TForm1::About1Click() {
+    QMessageBox::about(this, QStringLiteral("About"),
+                       QStringLiteral("Platterwise\nversion %1 ENG").arg(versionText()));
+}
 
 } // namespace pw

@@ -3,6 +3,7 @@
 #include "document/cover_document.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -11,6 +12,8 @@ class QComboBox;
 class QFontComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QCloseEvent;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
@@ -66,6 +69,9 @@ public:
     // Entry to loading: flag set opens the first command-line argument, clear is the Load command.
     void LoadFirst(bool fromCommandLine, const QString& commandLinePath = QString());
 
+    // Replaces the shared colour dialog of the two "Color" buttons (tests); false when cancelled.
+    std::function<bool(QColor& chosen)> m_colorDialogHook;
+
 public Q_SLOTS:
     void New1Click();
     void Save1Click();
@@ -75,6 +81,10 @@ public Q_SLOTS:
     void ProgramHelp1Click();
     void About1Click();
     void TreeView1Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildActions();
@@ -93,6 +103,12 @@ private:
     QWidget* buildItemsPage();
     QWidget* buildInlayPage();
     void runCreationSteps();
+    void loadProxySettings();
+    void applyInterfaceLanguage();
+    void fillDrivePicker();
+    void fillServerPicker();
+    QWidget* headerBar(const QString& text, QWidget* page, bool grey = false, int y = 0);
+    void bindFlag(QCheckBox* box, bool CoverDocument::*field);
     void setAlignment(bool subtitle, TextAlignment a);
     void showAlignment(bool subtitle);
     void chooseTextColor(bool subtitle);
@@ -104,6 +120,17 @@ private:
     QString m_helpFile;
     bool m_showing = false; // true while showDocument() writes the controls
     QColor m_lastDialogColor = Qt::black;
+
+    QAction* m_actNew = nullptr;
+    QAction* m_actLoad = nullptr;
+    QAction* m_actSave = nullptr;
+    QAction* m_actSaveAs = nullptr;
+    QAction* m_actPrint = nullptr;
+    QAction* m_actExit = nullptr;
+    QAction* m_actTab[5] = {};
+    QAction* m_actRefresh = nullptr;
+    QAction* m_actHelp = nullptr;
+    QAction* m_actAbout = nullptr;
 
     QTabWidget* m_pageControl = nullptr;
     QTreeWidget* m_tree = nullptr;
@@ -135,6 +162,7 @@ private:
     QCheckBox* m_inlayPrint = nullptr;
     QCheckBox* m_inlayBorder = nullptr;
     QLabel* m_pictureBox[3] = {}; // bmp_front, bmp_back, bmp_inlay
+    QListWidget* m_trackList = nullptr;
 
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<PreviewController> m_preview;

@@ -1,0 +1,467 @@
+// The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
+// binding of their controls to the cover document.
+#include "app/color_combo_box.h"
+#include "app/main_window.h"
+#include "app/size_spin_edit.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace pw {
+namespace {
+
+constexpr int PageWidth = 215;
+
+template <typename W> W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+
+QLabel* label(const QString& text, QWidget* parent, int x, int y) {
+    auto* l = new QLabel(text, parent);
+    l->move(x, y);
+    return l;
+}
+
+void makeBold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+// A small picture of the two spine strips with a word turned as the direction reads.
+QPixmap directionPicture(int leftAngle, int rightAngle) {
+    QPixmap pm(40, 40);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    QFont f = p.font();
+    f.setPixelSize(9);
+    p.setFont(f);
+    const int angles[2] = {leftAngle, rightAngle};
+    for (int i = 0; i < 2; ++i) {
+        const QRect strip(4 + i * 20, 2, 12, 36);
+        p.setPen(Qt::black);
+        p.drawRect(strip.adjusted(0, 0, -1, -1));
+        p.save();
+        p.translate(strip.center());
+        p.rotate(angles[i] == 90 ? -90 : 90);
+        p.drawText(QRect(-17, -6, 34, 12), Qt::AlignCenter, QStringLiteral("CD"));
+        p.restore();
+    }
+    return pm;
+}
+
+// Shows a font name in a font picker; names match without regard to case.
+void showFontName(QFontComboBox* box, const QString& name) {
+    const int i = box->findText(name, Qt::MatchFixedString);
+    if (i >= 0) {
+        box->setCurrentIndex(i);
+    }
+    box->setEditText(name);
+}
+
+QFontComboBox* fontPicker(QWidget* parent, const char* name, int x, int y) {
+    auto* box = named(new QFontComboBox(parent), name);
+    box->setFontFilters(QFontComboBox::ScalableFonts);
+    box->setEditable(true);
+    box->setGeometry(x, y, PageWidth - 2 * x, 22);
+    return box;
+}
+
+} // namespace
+
+QWidget* TForm1::headerBar(const QString& text, QWidget* page, bool grey, int y) {
+    auto* bar = new QLabel(text, page);
+    bar->setAlignment(Qt::AlignCenter);
+    bar->setAutoFillBackground(true);
+    QPalette pal = bar->palette();
+    pal.setColor(QPalette::Window, grey ? QColor(128, 128, 128) : Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(pal);
+    makeBold(bar);
+    bar->setGeometry(0, y, PageWidth, 17);
+    return bar;
+}
+
+void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field) {
+    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+        if (!m_showing) {
+            m_doc.*field = on;
+        }
+    });
+}
+
+QWidget* TForm1::buildDataTab() {
+    auto* page = named(new QWidget, "TabSheet3");
+    m_tree = named(new QTreeWidget(page), "TreeView1");
+    m_tree->setGeometry(4, 4, 217, 345);
+    m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(false);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setAllColumnsShowFocus(true);
+    QPalette pal = m_tree->palette();
+    pal.setColor(QPalette::Base, Qt::white);
+    pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    m_tree->setPalette(pal);
+    struct Node {
+        const char* caption;
+        int pageNumber;
+    };
+    const Node nodes[] = {{"This cover", 5}, {"Title", 1},  {"Subtitle", 2},    {"Front", 3},
+                          {"Back", 4},       {"Inlay", 7},  {"Audio tracks", 6}};
+    auto* root = new QTreeWidgetItem(m_tree, {QString::fromLatin1(nodes[0].caption)});
+    root->setData(0, Qt::UserRole, nodes[0].pageNumber);
+    for (int i = 1; i < 7; ++i) {
+        auto* child = new QTreeWidgetItem(root, {QString::fromLatin1(nodes[i].caption)});
+        child->setData(0, Qt::UserRole, nodes[i].pageNumber);
+    }
+    connect(m_tree, &QTreeWidget::itemClicked, this, &TForm1::TreeView1Click);
+
+    auto* frame = named(new QFrame(page), "Panel3");
+    frame->setFrameShape(QFrame::Box);
+    frame->setGeometry(226, 4, 217, 365);
+    m_notebook = named(new QStackedWidget(frame), "Notebook1");
+    m_notebook->setGeometry(1, 1, PageWidth, 363);
+    buildDataPages();
+
+    m_dataVer = named(new QLabel(QStringLiteral("Data version:"), page), "data_ver");
+    m_dataVer->setGeometry(4, 353, 217, 16);
+    return page;
+}
+
+void TForm1::TreeView1Click() {
+    const QTreeWidgetItem* node = m_tree->currentItem();
+    if (!node) {
+        return;
+    }
+    const int pageNumber = node->data(0, Qt::UserRole).toInt();
+    if (pageNumber > 0) {
+        m_notebook->setCurrentIndex(pageNumber - 1);
+    }
+}
+
+void TForm1::buildDataPages() {
+    m_notebook->addWidget(buildTitlePage(false));
+    m_notebook->addWidget(buildTitlePage(true));
+    m_notebook->addWidget(buildFrontPage());
+    m_notebook->addWidget(buildBackPage());
+    m_notebook->addWidget(buildNotePage());
+    m_notebook->addWidget(buildItemsPage());
+    m_notebook->addWidget(buildInlayPage());
+}
+
+QWidget* TForm1::buildTitlePage(bool subtitle) {
+    const int k = subtitle ? 1 : 0;
+    auto* page = named(new QWidget, subtitle ? "subtitle" : "Title");
+    headerBar(subtitle ? QStringLiteral("Subtitle") : QStringLiteral("Title"), page);
+    label(QStringLiteral("Text"), page, 8, 24);
+    m_titleEdit[k] = named(new QLineEdit(page), subtitle ? "FlatEdit1" : "FlatEdit2");
+    m_titleEdit[k]->setGeometry(8, 40, PageWidth - 16, 21);
+    label(QStringLiteral("Size"), page, 8, 68);
+    m_sizeEdit[k] = named(new SizeSpinEdit(page), subtitle ? "FlatSpinEditInteger2" : "FlatSpinEditInteger1");
+    m_sizeEdit[k]->setGeometry(8, 84, 60, 21);
+    m_boldButton[k] = named(new QToolButton(page), subtitle ? "FlatSpeedButton2" : "FlatSpeedButton3");
+    m_boldButton[k]->setText(QStringLiteral("B"));
+    makeBold(m_boldButton[k]);
+    m_boldButton[k]->setCheckable(true);
+    m_boldButton[k]->setGeometry(76, 84, 23, 21);
+    label(QStringLiteral("Alignment"), page, 8, 112);
+    static const char* const names[2][3] = {{"disk_all", "disk_alc", "disk_alr"},
+                                            {"subtit_all", "subtit_alc", "subtit_alr"}};
+    static const char* const marks[3] = {"L", "C", "R"};
+    static const TextAlignment values[3] = {AlignLeft, AlignCentre, AlignRight};
+    for (int i = 0; i < 3; ++i) {
+        QToolButton* b = named(new QToolButton(page), names[k][i]);
+        b->setText(QString::fromLatin1(marks[i]));
+        b->setCheckable(true);
+        b->setGeometry(8 + i * 25, 128, 23, 21);
+        m_alignButton[k][i] = b;
+        connect(b, &QToolButton::clicked, this, [this, subtitle, a = values[i]] { setAlignment(subtitle, a); });
+    }
+    auto* color = named(new QPushButton(QStringLiteral("Color"), page), subtitle ? "FlatButton6" : "FlatButton9");
+    color->setGeometry(8, 160, 75, 25);
+    label(QStringLiteral("Font name"), page, 8, 194);
+    m_fontBox[k] = fontPicker(page, subtitle ? "FontComboBox2" : "FontComboBox1", 8, 210);
+
+    QString CoverDocument::*text = subtitle ? &CoverDocument::subtitleText : &CoverDocument::titleText;
+    int CoverDocument::*size = subtitle ? &CoverDocument::subtitleSize : &CoverDocument::titleSize;
+    bool CoverDocument::*bold = subtitle ? &CoverDocument::subtitleBold : &CoverDocument::titleBold;
+    QString CoverDocument::*font = subtitle ? &CoverDocument::subtitleFont : &CoverDocument::titleFont;
+    connect(m_titleEdit[k], &QLineEdit::textChanged, this, [this, text](const QString& t) {
+        if (!m_showing) {
+            m_doc.*text = t;
+        }
+    });
+    connect(m_sizeEdit[k], &QSpinBox::valueChanged, this, [this, size](int v) {
+        if (!m_showing) {
+            m_doc.*size = v;
+        }
+    });
+    connect(m_boldButton[k], &QToolButton::toggled, this, [this, bold](bool on) {
+        if (!m_showing) {
+            m_doc.*bold = on;
+        }
+    });
+    connect(m_fontBox[k], &QComboBox::editTextChanged, this, [this, font](const QString& name) {
+        if (!m_showing) {
+            m_doc.*font = name;
+        }
+    });
+    connect(color, &QPushButton::clicked, this, [this, subtitle] { chooseTextColor(subtitle); });
+    return page;
+}
+
+// A click sets the alignment even when it lets its button up; the group keeps at most one down.
+void TForm1::setAlignment(bool subtitle, TextAlignment a) {
+    (subtitle ? m_doc.subtitleAlignment : m_doc.titleAlignment) = a;
+    const int k = subtitle ? 1 : 0;
+    const int index = a == AlignLeft ? 0 : a == AlignCentre ? 1 : 2;
+    for (int i = 0; i < 3; ++i) {
+        if (i != index) {
+            m_alignButton[k][i]->setChecked(false);
+        }
+    }
+}
+
+void TForm1::showAlignment(bool subtitle) {
+    const TextAlignment a = subtitle ? m_doc.subtitleAlignment : m_doc.titleAlignment;
+    const int k = subtitle ? 1 : 0;
+    m_alignButton[k][0]->setChecked(a == AlignLeft);
+    m_alignButton[k][1]->setChecked(a == AlignCentre);
+    m_alignButton[k][2]->setChecked(a == AlignRight);
+}
+
+// Both "Color" buttons share one dialog, which opens with the colour last chosen in it.
+void TForm1::chooseTextColor(bool subtitle) {
+    QColor chosen = m_lastDialogColor;
+    const bool ok = m_colorDialogHook ? m_colorDialogHook(chosen) : [&] {
+        chosen = QColorDialog::getColor(m_lastDialogColor, this);
+        return chosen.isValid();
+    }();
+    if (!ok) {
+        return;
+    }
+    m_lastDialogColor = chosen;
+    (subtitle ? m_doc.subtitleColor : m_doc.titleColor) = fromQColor(chosen);
+}
+
+QWidget* TForm1::buildFrontPage() {
+    auto* page = named(new QWidget, "FRONT");
+    headerBar(QStringLiteral("Front"), page);
+    m_frontData = named(new QCheckBox(QStringLiteral("front data"), page), "FlatCheckBox2");
+    m_frontData->setToolTip(QStringLiteral("show data on front cover side"));
+    makeBold(m_frontData);
+    m_frontData->move(8, 28);
+    m_frontBorder = named(new QCheckBox(QStringLiteral("add border"), page), "check_front_border");
+    m_frontBorder->move(8, 52);
+    label(QStringLiteral("Front color"), page, 8, 84);
+    m_colorBox[0] = named(new ColorComboBox(page), "FlatColorComboBox1");
+    m_colorBox[0]->setGeometry(8, 100, 145, 22);
+    bindFlag(m_frontData, &CoverDocument::frontData);
+    bindFlag(m_frontBorder, &CoverDocument::frontBorder);
+    connect(m_colorBox[0], &ColorComboBox::colorChanged, this, [this](WinColor c) { m_doc.frontColor = c; });
+    return page;
+}
+
+QWidget* TForm1::buildBackPage() {
+    auto* page = named(new QWidget, "BACK");
+    headerBar(QStringLiteral("Back"), page);
+    m_backData = named(new QCheckBox(QStringLiteral("back data"), page), "FlatCheckBox1");
+    m_backData->setToolTip(QStringLiteral("show data on back side of cover"));
+    makeBold(m_backData);
+    m_backData->move(8, 24);
+    m_backPrint = named(new QCheckBox(QStringLiteral("print"), page), "FlatCheckBox5");
+    m_backPrint->setToolTip(QStringLiteral("Check if you want to print this side\r\nof cover"));
+    makeBold(m_backPrint);
+    m_backPrint->move(120, 24);
+    m_backBorder = named(new QCheckBox(QStringLiteral("add border"), page), "check_back_border");
+    m_backBorder->move(8, 44);
+    label(QStringLiteral("Back color"), page, 8, 68);
+    m_colorBox[1] = named(new ColorComboBox(page), "FlatColorComboBox2");
+    m_colorBox[1]->setGeometry(8, 84, 145, 22);
+    label(QStringLiteral("Font name"), page, 8, 112);
+    m_fontBox[2] = fontPicker(page, "FontComboBox3", 8, 128);
+    m_fontBox[2]->setGeometry(8, 128, PageWidth - 44, 22);
+    m_backBold = named(new QToolButton(page), "FlatSpeedButton4");
+    m_backBold->setText(QStringLiteral("B"));
+    makeBold(m_backBold);
+    m_backBold->setCheckable(true);
+    m_backBold->setGeometry(PageWidth - 31, 128, 23, 22);
+
+    auto* frame = named(new QFrame(page), "GroupBox1");
+    frame->setGeometry(4, 158, PageWidth - 8, 190);
+    headerBar(QStringLiteral("Display text"), frame, true)->setGeometry(0, 0, PageWidth - 8, 17);
+    static const char* const imageNames[4] = {"Image1", "Image5", "Image6", "Image7"};
+    static const int angles[4][2] = {{90, 90}, {90, 270}, {270, 90}, {270, 270}};
+    for (int i = 0; i < 4; ++i) {
+        const int x = 8 + (i % 2) * 100;
+        const int y = 24 + (i / 2) * 80;
+        m_direction[i] = new QRadioButton(frame);
+        m_direction[i]->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        m_direction[i]->move(x, y + 14);
+        auto* pic = named(new QLabel(frame), imageNames[i]);
+        pic->setPixmap(directionPicture(angles[i][0], angles[i][1]));
+        pic->setGeometry(x + 24, y, 40, 40);
+        pic->installEventFilter(this);
+        connect(m_direction[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on && !m_showing) {
+                m_doc.spineDirection = i + 1;
+            }
+        });
+    }
+    bindFlag(m_backData, &CoverDocument::backData);
+    bindFlag(m_backPrint, &CoverDocument::backPrint);
+    bindFlag(m_backBorder, &CoverDocument::backBorder);
+    connect(m_colorBox[1], &ColorComboBox::colorChanged, this, [this](WinColor c) { m_doc.backColor = c; });
+    connect(m_fontBox[2], &QComboBox::editTextChanged, this, [this](const QString& name) {
+        if (!m_showing) {
+            m_doc.backFont = name;
+        }
+    });
+    connect(m_backBold, &QToolButton::toggled, this, [this](bool on) {
+        if (!m_showing) {
+            m_doc.backBold = on;
+        }
+    });
+    return page;
+}
+
+// Clicking one of the small direction pictures selects the radio button beside it.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        static const char* const imageNames[4] = {"Image1", "Image5", "Image6", "Image7"};
+        for (int i = 0; i < 4; ++i) {
+            if (watched->objectName() == QLatin1String(imageNames[i])) {
+                m_direction[i]->setChecked(true);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QWidget* TForm1::buildNotePage() {
+    auto* page = named(new QWidget, "MAIN");
+    QLabel* note = label(QStringLiteral("Note"), page, 8, 8);
+    note->setToolTip(QStringLiteral("You can write some information about cover"));
+    m_note = named(new QPlainTextEdit(page), "FlatMemo1");
+    m_note->setGeometry(8, 26, PageWidth - 16, 320);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_showing) {
+            const QString text = m_note->toPlainText();
+            m_doc.note = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+        }
+    });
+    return page;
+}
+
+QWidget* TForm1::buildItemsPage() {
+    auto* page = named(new QWidget, "ITEMS");
+    headerBar(QStringLiteral("Track list"), page);
+    headerBar(QStringLiteral("Show list of tracks"), page, true, 28);
+    m_backTrackList = named(new QCheckBox(QStringLiteral("Back"), page), "FlatCheckBox4");
+    m_backTrackList->move(8, 52);
+    m_frontTrackList = named(new QCheckBox(QStringLiteral("Front"), page), "FlatCheckBox3");
+    m_frontTrackList->move(108, 52);
+    m_frontTrackList->setVisible(false);
+    m_frontTrackList->setEnabled(false);
+    m_style[0] = named(new QRadioButton(QStringLiteral("typ 1"), page), "FlatRadioButton1");
+    m_style[0]->move(8, 84);
+    m_style[1] = named(new QRadioButton(QStringLiteral("typ 2"), page), "FlatRadioButton2");
+    m_style[1]->move(108, 84);
+    bindFlag(m_backTrackList, &CoverDocument::backTrackList);
+    bindFlag(m_frontTrackList, &CoverDocument::frontTrackList);
+    connect(m_style[0], &QRadioButton::clicked, this, [this] { m_doc.trackListStyle = 1; });
+    connect(m_style[1], &QRadioButton::clicked, this, [this] { m_doc.trackListStyle = 2; });
+    return page;
+}
+
+QWidget* TForm1::buildInlayPage() {
+    auto* page = named(new QWidget, "INLAY");
+    headerBar(QStringLiteral("InLay"), page);
+    m_inlayPrint = named(new QCheckBox(QStringLiteral("print"), page), "FlatCheckBox6");
+    m_inlayPrint->setToolTip(QStringLiteral("print inlay"));
+    makeBold(m_inlayPrint);
+    m_inlayPrint->move(8, 28);
+    m_inlayBorder = named(new QCheckBox(QStringLiteral("add border"), page), "check_inlay_border");
+    m_inlayBorder->move(8, 52);
+    label(QStringLiteral("Background color"), page, 8, 84);
+    m_colorBox[2] = named(new ColorComboBox(page), "FlatColorComboBox3");
+    m_colorBox[2]->setGeometry(8, 100, 145, 22);
+    bindFlag(m_inlayPrint, &CoverDocument::inlayPrint);
+    bindFlag(m_inlayBorder, &CoverDocument::inlayBorder);
+    connect(m_colorBox[2], &ColorComboBox::colorChanged, this, [this](WinColor c) { m_doc.inlayColor = c; });
+    return page;
+}
+
+QWidget* TForm1::buildTrackTab() {
+    auto* page = named(new QWidget, "TabSheet4");
+    m_trackList = named(new QListWidget(page), "TrackList");
+    m_trackList->setGeometry(4, 8, 241, 364);
+    m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_trackList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = m_trackList->row(item);
+        if (!m_showing && row >= 0 && row < m_doc.tracks.size()) {
+            m_doc.tracks[row].print = item->checkState() == Qt::Checked;
+        }
+    });
+    return page;
+}
+
+void TForm1::setDataVersionLabel(const QString& text) { m_dataVer->setText(text); }
+
+void TForm1::showDocument() {
+    m_showing = true;
+    for (int k = 0; k < 2; ++k) {
+        const bool sub = k == 1;
+        m_titleEdit[k]->setText(sub ? m_doc.subtitleText : m_doc.titleText);
+        m_sizeEdit[k]->setValue(clampTextSize(sub ? m_doc.subtitleSize : m_doc.titleSize));
+        m_boldButton[k]->setChecked(sub ? m_doc.subtitleBold : m_doc.titleBold);
+        showAlignment(sub);
+        showFontName(m_fontBox[k], sub ? m_doc.subtitleFont : m_doc.titleFont);
+    }
+    showFontName(m_fontBox[2], m_doc.backFont);
+    m_frontData->setChecked(m_doc.frontData);
+    m_frontBorder->setChecked(m_doc.frontBorder);
+    m_colorBox[0]->setColor(m_doc.frontColor);
+    m_backData->setChecked(m_doc.backData);
+    m_backPrint->setChecked(m_doc.backPrint);
+    m_backBorder->setChecked(m_doc.backBorder);
+    m_colorBox[1]->setColor(m_doc.backColor);
+    m_backBold->setChecked(m_doc.backBold);
+    const int direction = (m_doc.spineDirection >= 1 && m_doc.spineDirection <= 4) ? m_doc.spineDirection : 1;
+    m_direction[direction - 1]->setChecked(true);
+    m_note->setPlainText(m_doc.note.join(QLatin1Char('\n')));
+    m_backTrackList->setChecked(m_doc.backTrackList);
+    m_frontTrackList->setChecked(m_doc.frontTrackList);
+    m_style[m_doc.trackListStyle == 2 ? 1 : 0]->setChecked(true);
+    m_inlayPrint->setChecked(m_doc.inlayPrint);
+    m_inlayBorder->setChecked(m_doc.inlayBorder);
+    m_colorBox[2]->setColor(m_doc.inlayColor);
+    m_trackList->clear();
+    for (const TrackEntry& t : m_doc.tracks) {
+        auto* item = new QListWidgetItem(t.displayLine(), m_trackList);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(t.print ? Qt::Checked : Qt::Unchecked);
+    }
+    for (Side side : AllSides) {
+        showPicture(side);
+    }
+    m_showing = false;
+}
+
+} // namespace pw

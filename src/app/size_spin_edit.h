@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QSpinBox>
+
+namespace pw {
+
+// The point size editor: 10 to 100 in steps of 5; a text that is not a number counts as 10.
+class SizeSpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit SizeSpinEdit(QWidget* parent = nullptr);
+
+protected:
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+};
+
+} // namespace pw

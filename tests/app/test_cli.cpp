@@ -1,0 +1,88 @@
+// The command line end to end: the real program run as a user scripts it.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+    struct Result {
+        int code;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Result run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PW_PROGRAM), args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            return {-1, {}, {}};
+        }
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+private Q_SLOTS:
+    void dumpOfStartValues() {
+        const Result r = run({QStringLiteral("--dump")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QByteArray());
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("My DiSc"));
+        QCOMPARE(o.value(QStringLiteral("fileName")).toString(), QStringLiteral("noname"));
+        QVERIFY(o.value(QStringLiteral("dataVersion")).isNull());
+        QCOMPARE(o.value(QStringLiteral("backColor")).toInteger(), 16777215);
+    }
+
+    void editsApplyBeforeOutputsWhateverTheOrder() {
+        const Result r = run({QStringLiteral("--dump"), QStringLiteral("--set"), QStringLiteral("titleSize=35"),
+                              QStringLiteral("--set"), QStringLiteral("note=one\\ntwo"), QStringLiteral("--set"),
+                              QStringLiteral("titleText=Žluťoučký kůň")});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value(QStringLiteral("titleSize")).toInt(), 35);
+        QCOMPARE(o.value(QStringLiteral("note")).toVariant().toStringList(), QStringList({"one", "two"}));
+        QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("Žluťoučký kůň"));
+    }
+
+    void exitCodes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("stdoutHas");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Platterwise 1." << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--dump" << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "bogus";
+        QTest::newRow("missing value") << QStringList{"--dump", "--set"} << 2 << "" << "set";
+        QTest::newRow("unknown field") << QStringList{"--set", "colour=1", "--dump"} << 2 << "" << "colour";
+        QTest::newRow("bad value") << QStringList{"--set", "titleSize=7", "--dump"} << 1 << ""
+                                   << "Invalid value \"7\" for titleSize";
+        QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << "" << "one cover file";
+        QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << "" << "";
+    }
+    void exitCodes() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, stdoutHas);
+        QFETCH(QString, stderrHas);
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(r.out).contains(stdoutHas), r.out.constData());
+        QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
+        if (code != 0) {
+            QVERIFY(r.out.isEmpty()); // a failed run prints no half dump
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"

@@ -1,0 +1,351 @@
+#include "app/application.h"
+#include "app/color_combo_box.h"
+#include "app/crash_report.h"
+#include "app/main_window.h"
+#include "document/error.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace pw;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TForm1> form;
+
+    template <typename T> T* find(const char* name) {
+        T* w = form->findChild<T*>(QString::fromLatin1(name));
+        if (!w) {
+            qFatal("no control %s", name);
+        }
+        return w;
+    }
+    QStackedWidget* notebook() { return find<QStackedWidget>("Notebook1"); }
+    QTabWidget* tabs() { return find<QTabWidget>("PageControl1"); }
+
+    void clickNode(QTreeWidgetItem* item) {
+        QTreeWidget* tree = find<QTreeWidget>("TreeView1");
+        const QRect r = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+private Q_SLOTS:
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QApplication::setActiveWindow(form.get());
+    }
+    void cleanup() { form.reset(); }
+
+    void startsAsDesigned() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise"));
+        QCOMPARE(form->minimumSize(), QSize(776, 542));
+        QCOMPARE(tabs()->currentIndex(), 0);
+        const QStringList captions{"Front", "Back", "InLay", "Data", "Track data"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(tabs()->tabText(i), captions[i]);
+        }
+        QCOMPARE(notebook()->currentIndex(), 4);
+        QCOMPARE(notebook()->currentWidget()->objectName(), QStringLiteral("MAIN"));
+        QTreeWidget* tree = find<QTreeWidget>("TreeView1");
+        QVERIFY(tree->topLevelItem(0)->isExpanded());
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 6);
+        QCOMPARE(find<QLabel>("data_ver")->text(), QStringLiteral("Data version:"));
+        QCOMPARE(find<QComboBox>("FlatComboBox4")->currentText(), QStringLiteral("Front, Back"));
+        QCOMPARE(find<QComboBox>("FlatComboBox1")->currentText(), QStringLiteral("50"));
+        QCOMPARE(find<QPushButton>("FlatButton1")->text(), QStringLiteral("Close"));
+        QCOMPARE(find<QPushButton>("FlatButton2")->text(), QStringLiteral("Print ..."));
+        // The controls show the start values.
+        QCOMPARE(find<QLineEdit>("FlatEdit2")->text(), QStringLiteral("My DiSc"));
+        QCOMPARE(find<QSpinBox>("FlatSpinEditInteger1")->value(), 20);
+        QCOMPARE(find<QSpinBox>("FlatSpinEditInteger2")->value(), 15);
+        QVERIFY(find<QToolButton>("disk_alc")->isChecked());
+        QVERIFY(find<QCheckBox>("check_front_border")->isChecked());
+        QVERIFY(find<QCheckBox>("FlatCheckBox5")->isChecked());
+        QVERIFY(find<QRadioButton>("RadioButton1")->isChecked());
+        QVERIFY(find<QRadioButton>("FlatRadioButton1")->isChecked());
+        QVERIFY(!find<QCheckBox>("FlatCheckBox3")->isVisible());
+        QCOMPARE(find<QFontComboBox>("FontComboBox1")->currentText(), QStringLiteral("Arial"));
+        QCOMPARE(find<ColorComboBox>("FlatColorComboBox2")->currentText(), QStringLiteral("White"));
+        QCOMPARE(form->document().fileName, QStringLiteral("noname"));
+    }
+
+    void commandTable() {
+        QStringList menus;
+        for (QAction* a : form->menuBar()->actions()) {
+            QStringList entries;
+            for (QAction* e : a->menu()->actions()) {
+                entries << (e->isSeparator() ? QStringLiteral("|") : e->text() + QLatin1Char('=') +
+                                                                       e->shortcut().toString());
+            }
+            menus << a->text() + QLatin1Char(':') + entries.join(QLatin1Char(','));
+        }
+        QCOMPARE(menus, QStringList({
+                            "File:New=,Load =Ctrl+O,Save=Ctrl+S,Save as ...=,|,Print ...=Ctrl+P,|,Exit=",
+                            "Edit:Front=Ctrl+1,Back=Ctrl+2,InLay=Ctrl+3,Data=Ctrl+4,Track=Ctrl+5,|,Refresh=Ctrl+R",
+                            "Help:Program help=F1,|,About=Shift+F1",
+                        }));
+        QStringList tools;
+        for (QAction* a : find<QToolBar>("ToolBar1")->actions()) {
+            tools << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        }
+        QCOMPARE(tools.join(QLatin1Char(',')),
+                 QStringLiteral("New,Load ,Save,|,Print ...,|,Front,Back,InLay,Data,Track,|,Program help,About,"
+                                "Refresh,|,Exit"));
+    }
+
+    void treeClickShowsPage_data() {
+        QTest::addColumn<int>("child"); // -1 for the root
+        QTest::addColumn<QString>("page");
+        QTest::newRow("This cover") << -1 << "MAIN";
+        QTest::newRow("Title") << 0 << "Title";
+        QTest::newRow("Subtitle") << 1 << "subtitle";
+        QTest::newRow("Front") << 2 << "FRONT";
+        QTest::newRow("Back") << 3 << "BACK";
+        QTest::newRow("Inlay") << 4 << "INLAY";
+        QTest::newRow("Audio tracks") << 5 << "ITEMS";
+    }
+    void treeClickShowsPage() {
+        QFETCH(int, child);
+        QFETCH(QString, page);
+        form->showEditorTab(3);
+        QTreeWidgetItem* root = find<QTreeWidget>("TreeView1")->topLevelItem(0);
+        clickNode(root->child(0)); // start from another page
+        clickNode(child < 0 ? root : root->child(child));
+        QCOMPARE(notebook()->currentWidget()->objectName(), page);
+    }
+
+    void keyboardSelectionDoesNotChangePage() {
+        form->showEditorTab(3);
+        QTreeWidget* tree = find<QTreeWidget>("TreeView1");
+        clickNode(tree->topLevelItem(0)->child(0));
+        QCOMPARE(notebook()->currentIndex(), 0);
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(tree->currentItem()->text(0), QStringLiteral("Subtitle"));
+        QCOMPARE(notebook()->currentIndex(), 0);
+    }
+
+    void ctrlDigitsSelectTabsFromAnywhere() {
+        form->showEditorTab(3);
+        QPlainTextEdit* memo = find<QPlainTextEdit>("FlatMemo1");
+        memo->setFocus();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(Qt::Key_1 + i), Qt::ControlModifier);
+            QCOMPARE(tabs()->currentIndex(), i);
+        }
+        QVERIFY(memo->toPlainText().isEmpty());
+    }
+
+    void controlsReachTheDocumentAtOnce() {
+        CoverDocument& d = form->document();
+        QTest::keyClicks(find<QLineEdit>("FlatEdit1"), QStringLiteral("X"));
+        QCOMPARE(d.subtitleText, QStringLiteral("My DiScX"));
+        find<QSpinBox>("FlatSpinEditInteger1")->stepBy(1);
+        QCOMPARE(d.titleSize, 25);
+        find<QToolButton>("FlatSpeedButton4")->click();
+        QVERIFY(d.backBold);
+        find<QCheckBox>("FlatCheckBox1")->click();
+        QVERIFY(d.backData);
+        find<QRadioButton>("RadioButton3")->click();
+        QCOMPARE(d.spineDirection, 3);
+        find<QRadioButton>("FlatRadioButton2")->click();
+        QCOMPARE(d.trackListStyle, 2);
+        find<QPlainTextEdit>("FlatMemo1")->setPlainText(QStringLiteral("a\nb"));
+        QCOMPARE(d.note, QStringList({"a", "b"}));
+        auto* back = find<ColorComboBox>("FlatColorComboBox2");
+        back->setCurrentIndex(back->findText(QStringLiteral("Red")));
+        back->activated(back->currentIndex());
+        QCOMPARE(d.backColor, WinColor(0x0000FF));
+        QFontComboBox* font = find<QFontComboBox>("FontComboBox3");
+        font->setEditText(QStringLiteral("DejaVu Serif"));
+        QCOMPARE(d.backFont, QStringLiteral("DejaVu Serif"));
+    }
+
+    void directionPictureSelectsItsRadioButton() {
+        form->showEditorTab(3);
+        clickNode(find<QTreeWidget>("TreeView1")->topLevelItem(0)->child(3));
+        QTest::mouseClick(find<QLabel>("Image7"), Qt::LeftButton);
+        QVERIFY(find<QRadioButton>("RadioButton4")->isChecked());
+        QCOMPARE(form->document().spineDirection, 4);
+    }
+
+    void alignmentClickSetsValueEvenWhenLettingUp() {
+        QToolButton* centre = find<QToolButton>("disk_alc");
+        QToolButton* left = find<QToolButton>("disk_all");
+        QVERIFY(centre->isChecked());
+        centre->click();
+        QVERIFY(!centre->isChecked());
+        QCOMPARE(form->document().titleAlignment, AlignCentre);
+        left->click();
+        QCOMPARE(form->document().titleAlignment, AlignLeft);
+        find<QToolButton>("disk_alr")->click();
+        QVERIFY(!left->isChecked());
+        QCOMPARE(form->document().titleAlignment, AlignRight);
+        find<QToolButton>("FlatSpeedButton3")->click(); // bold leaves the alignment buttons alone
+        QVERIFY(find<QToolButton>("disk_alr")->isChecked());
+        find<QToolButton>("subtit_all")->click();
+        QCOMPARE(form->document().subtitleAlignment, AlignLeft);
+        QCOMPARE(form->document().titleAlignment, AlignRight);
+    }
+
+    void colourDialogSharedAndCancellable() {
+        QList<QColor> offered;
+        QColor answer = Qt::red;
+        bool confirm = true;
+        form->m_colorDialogHook = [&](QColor& c) {
+            offered << c;
+            c = answer;
+            return confirm;
+        };
+        find<QPushButton>("FlatButton9")->click();
+        QCOMPARE(form->document().titleColor, WinColor(0x0000FF));
+        answer = Qt::blue;
+        find<QPushButton>("FlatButton6")->click();
+        QCOMPARE(form->document().subtitleColor, WinColor(0xFF0000));
+        QCOMPARE(offered.last(), QColor(Qt::red)); // opens with the colour last chosen
+        confirm = false;
+        find<QPushButton>("FlatButton9")->click();
+        QCOMPARE(form->document().titleColor, WinColor(0x0000FF));
+    }
+
+    void customColourIsKept() {
+        auto* inlay = find<ColorComboBox>("FlatColorComboBox3");
+        inlay->setDialogHook([](QColor& c) {
+            c = QColor(1, 2, 3);
+            return true;
+        });
+        inlay->setCurrentIndex(inlay->count() - 1);
+        inlay->activated(inlay->count() - 1);
+        QCOMPARE(form->document().inlayColor, WinColor(0x030201));
+        QCOMPARE(inlay->currentText(), QStringLiteral("Custom"));
+        inlay->setDialogHook([](QColor&) { return false; });
+        inlay->activated(inlay->count() - 1);
+        QCOMPARE(form->document().inlayColor, WinColor(0x030201));
+    }
+
+    void colourPickersOfferSixteenSortedNames() {
+        auto* box = find<ColorComboBox>("FlatColorComboBox1");
+        QStringList names;
+        for (int i = 0; i < box->count(); ++i) {
+            names << box->itemText(i);
+        }
+        QCOMPARE(names.takeLast(), QStringLiteral("Custom"));
+        QCOMPARE(names.size(), 16);
+        QStringList sorted = names;
+        sorted.sort();
+        QCOMPARE(names, sorted);
+    }
+
+    void newResetsWhatItResets() {
+        CoverDocument& d = form->document();
+        d.fileName = QStringLiteral("/tmp/x/cover.pwx");
+        find<QSpinBox>("FlatSpinEditInteger1")->setValue(60);
+        find<QCheckBox>("FlatCheckBox4")->click();
+        find<QCheckBox>("check_back_border")->click();
+        find<QCheckBox>("FlatCheckBox2")->click();
+        find<QRadioButton>("RadioButton2")->click();
+        form->showEditorTab(3);
+        clickNode(find<QTreeWidget>("TreeView1")->topLevelItem(0)->child(4));
+        d.picture(Side::Back).pictureSource = QStringLiteral("/p.bmp");
+
+        form->findChild<QAction*>(QStringLiteral("New1"))->trigger();
+
+        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise - noname"));
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QCOMPARE(find<QLineEdit>("FlatEdit2")->text(), QStringLiteral("Disc"));
+        QCOMPARE(find<QLineEdit>("FlatEdit1")->text(), QStringLiteral("Disc"));
+        QVERIFY(!find<QCheckBox>("check_back_border")->isChecked());
+        QVERIFY(!find<QCheckBox>("check_front_border")->isChecked());
+        QVERIFY(!find<QCheckBox>("FlatCheckBox2")->isChecked());
+        QVERIFY(find<QRadioButton>("RadioButton1")->isChecked());
+        QVERIFY(!d.picture(Side::Back).present());
+        // Kept.
+        QCOMPARE(find<QSpinBox>("FlatSpinEditInteger1")->value(), 60);
+        QVERIFY(find<QCheckBox>("FlatCheckBox4")->isChecked());
+        QCOMPARE(notebook()->currentWidget()->objectName(), QStringLiteral("INLAY"));
+        QCOMPARE(d.titleSize, 60);
+        QVERIFY(d.backTrackList);
+    }
+
+    void sizeEditCountsNonNumberAsTen() {
+        QSpinBox* size = find<QSpinBox>("FlatSpinEditInteger2");
+        size->setFocus();
+        size->selectAll();
+        QTest::keyClicks(size, QStringLiteral("abc"));
+        QTest::keyClick(size, Qt::Key_Tab);
+        QCOMPARE(size->value(), 10);
+        QCOMPARE(form->document().subtitleSize, 10);
+    }
+
+    void fontNamesMatchWithoutRegardToCase() {
+        QFontComboBox* font = find<QFontComboBox>("FontComboBox1");
+        const int i = font->findText(QStringLiteral("DejaVu Sans"), Qt::MatchFixedString);
+        QVERIFY(i >= 0);
+        form->document().titleFont = QStringLiteral("dejavu sans");
+        form->showDocument();
+        QCOMPARE(font->currentIndex(), i);
+    }
+
+    void crashBoxYesClosesNoContinues() {
+        QStringList asked;
+        bool answer = false;
+        crash::setAskHook([&](const QString& text) {
+            asked << text;
+            return answer;
+        });
+        QPushButton* print = find<QPushButton>("FlatButton2");
+        connect(print, &QPushButton::pressed, form.get(), [] { throw Error(QStringLiteral("Broken")); });
+        QTest::mouseClick(print, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].contains(QStringLiteral(" o Broken\r\n")));
+        QVERIFY(form->isVisible());
+        answer = true;
+        QTest::mouseClick(print, Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        crash::setAskHook({});
+    }
+
+    void missingHelpFileIsReported() {
+        QString shown;
+        QTimer::singleShot(0, this, [&shown] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->accept();
+            }
+        });
+        form->findChild<QAction*>(QStringLiteral("Programhelp1"))->trigger();
+        QVERIFY(shown.contains(QStringLiteral("plw.chm")));
+    }
+
+    void exitClosesWithoutQuestion() {
+        form->document().titleText = QStringLiteral("unsaved");
+        form->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+        QVERIFY(!form->isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    PlatterwiseApplication app(argc, argv);
+    TestMainWindow t;
+    return QTest::qExec(&t, argc, argv);
+}
+#include "test_main_window.moc"
