@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libjpeg62-turbo-dev libgcab-dev gcab libcdio-dev libsane-dev sane-utils zlib1g-dev
-  xvfb xauth x11-utils cabextract poppler-utils
+  xvfb xauth x11-utils xdotool cabextract poppler-utils
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev
 )

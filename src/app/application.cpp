@@ -8,7 +8,6 @@ namespace pw {
 
 PlatterwiseApplication::PlatterwiseApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Platterwise"));
-    setApplicationDisplayName(QStringLiteral("Platterwise"));
 }
 
 PlatterwiseApplication* PlatterwiseApplication::instance() {

@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include "app/main_window.h"
+#include "document/cover_file.h"
 
 namespace pw {
 
@@ -15,6 +16,6 @@ void FileCommands::loadCommandLineFile(const QString& path) {
     Load_Soubor();
 }
 
-void FileCommands::Load_Soubor() {}
+void FileCommands::Load_Soubor() { loadCoverFile(m_form.document(), m_form.document().fileName); }
 
 } // namespace pw
