@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -38,16 +39,18 @@ int main(int argc, char** argv) {
     }
 
     pw::PlatterwiseApplication app(argc, argv);
-    pw::TForm1 form;
-    if (!args.isEmpty()) {
-        // The message loop has not started: a failure here ends the program before the window shows.
-        try {
-            form.LoadFirst(true, args.front());
-        } catch (const std::exception& e) {
-            QMessageBox::critical(nullptr, QStringLiteral("Application Error"), pw::errorMessage(e));
-            return 1;
+    std::unique_ptr<pw::TForm1> form;
+    // The message loop has not started: a failure while the window is made or the command-line file
+    // loads ends the program before the window shows.
+    try {
+        form = std::make_unique<pw::TForm1>();
+        if (!args.isEmpty()) {
+            form->LoadFirst(true, args.front());
         }
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Application Error"), pw::errorMessage(e));
+        return 1;
     }
-    form.show();
+    form->show();
     return app.exec();
 }
