@@ -7,4 +7,5 @@ list(APPEND PW_APP_SOURCES
   app/main_window.h app/main_window.cpp
   app/file_commands.h app/file_commands.cpp
   app/preview_controller.h app/preview_controller.cpp
+  app/cli_layout.h app/cli_layout.cpp
 )
