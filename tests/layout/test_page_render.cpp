@@ -267,6 +267,37 @@ private Q_SLOTS:
         QCOMPARE(Composition::spineText(doc), QStringLiteral("Title"));
     }
 
+    void listingIsDrawnInItsColumns_data() {
+        QTest::addColumn<int>("flagged");
+        QTest::addColumn<bool>("backPrint");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("second");
+        QTest::newRow("two columns") << 40 << true << true << true;
+        QTest::newRow("one column") << 5 << true << true << false;
+        QTest::newRow("no back card") << 40 << false << true << true;
+        QTest::newRow("nothing flagged") << 0 << true << false << false;
+    }
+    void listingIsDrawnInItsColumns() {
+        QFETCH(int, flagged);
+        QFETCH(bool, backPrint);
+        QFETCH(bool, first);
+        QFETCH(bool, second);
+        TForm2 layout;
+        CoverDocument doc = plainDocument();
+        doc.backFont = QStringLiteral("MS Sans Serif");
+        doc.backTrackList = true;
+        doc.backPrint = backPrint;
+        for (int i = 0; i < 45; ++i) {
+            doc.tracks.append({QStringLiteral("Song"), QStringLiteral("03:00"), i < flagged});
+        }
+        const QImage s = composeAndRender(layout, doc);
+        // Column 1 left of x 288, column 2 right of it, both inside the strips.
+        QCOMPARE(inkIn(s, QRect(37 + 28, 37 + 544, 250, 424)) > 0, first);
+        QCOMPARE(inkIn(s, QRect(37 + 290, 37 + 544, 250, 424)) > 0, second);
+        // Nothing spills below the columns.
+        QCOMPARE(inkIn(s, QRect(37 + 28, 37 + 969, 500, 8)), 0);
+    }
+
     void inlayPage() {
         TForm2 layout;
         CoverDocument doc = plainDocument();
