@@ -4,9 +4,9 @@
 #include "layout/page_renderer.h"
 #include "layout/preview_control.h"
 
+#include <benchmark/benchmark.h>
 #include <QGuiApplication>
 #include <QPainter>
-#include <benchmark/benchmark.h>
 
 using namespace pw;
 

@@ -3,6 +3,10 @@
 #include "layout/font_mapping.h"
 #include "layout/spine_text.h"
 
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pw;
@@ -350,6 +354,41 @@ private Q_SLOTS:
         }
         QCOMPARE(col.pixel(0, 99), WhitePx);
         QCOMPARE(col.pixel(0, 100), BlackPx);
+    }
+
+    // A PDF at 600 dpi, read back by an independent rasteriser, has the front where the sheet has it.
+    void pdfAtTrueSize() {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+            QSKIP("pdftoppm is not installed");
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+        TForm2 layout;
+        CoverDocument doc = plainDocument();
+        doc.backData = true;
+        Composition(layout).compose(doc);
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter p(&writer);
+            PageRenderer::render(p, layout.LightRep1, 600.0 / 96.0, QPoint(), &layout.pictureCache());
+        }
+        QProcess tool;
+        tool.start(QStringLiteral("pdftoppm"),
+                   {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                    QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("out"))});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QImage s(dir.filePath(QStringLiteral("out.png")));
+        QCOMPARE(s.size(), QSize(794, 1123));
+        QVERIFY(isDark(s.pixel(FrontX + 200, FrontY)));
+        QVERIFY(isDark(s.pixel(FrontX, FrontY + 200)));
+        QVERIFY(!isDark(s.pixel(FrontX + 200, FrontY - 3)));
+        QVERIFY(!isDark(s.pixel(FrontX + 200, FrontY + 3)));
+        QVERIFY(isDark(s.pixel(BackX + 545, BackY + 200)));
+        QVERIFY(!inkBox(s.copy(BackX + 1, BackY + 1, 20, 444), isDark).isEmpty()); // the spine text
     }
 
     // On paper a picture keeps detail finer than a page pixel.
