@@ -3,6 +3,7 @@
 #include "layout/scaled_picture_cache.h"
 #include "layout/spine_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QPainter>
 
@@ -67,16 +68,17 @@ void drawSource(QPainter& p, const QImage& source, const QRect& area, ScaledPict
     if (source.isNull() || area.isEmpty()) {
         return;
     }
-    if (area.width() <= source.width() && area.height() <= source.height()) {
-        const QImage copy = cache ? cache->scaled(source, area.size()) : resamplePicture(source, area.size());
+    // Resample to the output's size, but never beyond the picture's own detail; the painter enlarges the
+    // rest, so a small picture on a fine output is not blown up in memory first.
+    const QSize size(std::min(area.width(), source.width()), std::min(area.height(), source.height()));
+    const QImage copy = cache ? cache->scaled(source, size) : resamplePicture(source, size);
+    if (copy.size() == area.size()) {
         p.drawImage(area.topLeft(), copy);
         return;
     }
-    // The output is finer than the picture: let the painter enlarge it.
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(QRectF(area),
-                source.hasAlphaChannel() ? source.convertToFormat(QImage::Format_RGB32) : source);
+    p.drawImage(QRectF(area), copy);
     p.restore();
 }
 
