@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
@@ -106,6 +108,32 @@ private Q_SLOTS:
         QCOMPARE(notices.size(), 2);
         QCOMPARE(notices.front(),
                  (QStringList{QStringLiteral("One (01:00)"), QStringLiteral("Two (02:00)")}));
+    }
+
+    // The window's own box: titled "Vypis", the whole list, one OK button; composition waits for it.
+    void trackListBoxIsAMessageBox() {
+        TForm1 window; // without the test's replacement for the box
+        window.document().backTrackList = true;
+        window.document().tracks = {{QStringLiteral("One"), QStringLiteral("01:00"), false},
+                                    {QStringLiteral("Two"), QStringLiteral("02:00"), true}};
+        QString title, text;
+        int buttons = 0;
+        bool shownBeforePicture = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            text = box->text();
+            buttons = int(box->buttons().size());
+            shownBeforePicture = window.previewImage()->pixmap().isNull();
+            box->button(QMessageBox::Ok)->click();
+        });
+        window.findChild<QToolButton*>(QStringLiteral("FlatSpeedButton1"))->click();
+        QCOMPARE(title, QStringLiteral("Vypis"));
+        QCOMPARE(text, QStringLiteral("One (01:00)\nTwo (02:00)"));
+        QCOMPARE(buttons, 1);
+        QVERIFY(shownBeforePicture);
+        QVERIFY(!window.previewImage()->pixmap().isNull());
     }
 
     void printComposesAndHandsOverTheLayout() {
