@@ -1,3 +1,4 @@
+#include "app/cli.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
 
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -134,6 +136,23 @@ private Q_SLOTS:
         QCOMPARE(buttons, 1);
         QVERIFY(shownBeforePicture);
         QVERIFY(!window.previewImage()->pixmap().isNull());
+    }
+
+    // The command line writes exactly what the window shows for the same document, view and zoom.
+    void exportMatchesThePreview() {
+        choose(form->viewPicker(), 1);
+        choose(form->zoomPicker(), 0);
+        QTemporaryDir dir;
+        const QString prefix = dir.filePath(QStringLiteral("inlay"));
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        const QStringList args{
+            QStringLiteral("platterwise"), QStringLiteral("--export-png"), prefix,
+            QStringLiteral("--view"),      QStringLiteral("inlay"),        QStringLiteral("--zoom"),
+            QStringLiteral("25")};
+        QCOMPARE(cli::runBatch(args, o, e), 0);
+        QCOMPARE(QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32),
+                 shown(*form).convertToFormat(QImage::Format_RGB32));
     }
 
     void printComposesAndHandsOverTheLayout() {
