@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "app/cli_layout.h"
 
 #include "document/document_fields.h"
 
@@ -34,9 +35,18 @@ void dump(BatchJob& job) {
 
 const std::vector<CliOption>& optionTable() {
     static const std::vector<CliOption> table{
+        {{QStringLiteral("print-tracks")}, QStringLiteral("SPEC"),
+         QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."), 130,
+         applyPrintTracks},
         {{QStringLiteral("set")}, QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."), 160, applySet},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
+        {{QStringLiteral("export-png")}, QStringLiteral("PREFIX"),
+         QStringLiteral("Write the preview image of a view to PREFIX.png."), 240, exportPng},
+        {{QStringLiteral("view")}, QStringLiteral("VIEW"),
+         QStringLiteral("The view for --export-png: front-back (default) or inlay."), 240, {}},
+        {{QStringLiteral("zoom")}, QStringLiteral("ZOOM"),
+         QStringLiteral("The zoom for --export-png: 25, 50 (default), 75 or 100."), 240, {}},
     };
     return table;
 }

@@ -2,16 +2,130 @@
 
 #include "app/main_window.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 namespace pw {
 
-PreviewController::PreviewController(TForm1& form) : m_form(form) {}
+namespace {
 
-void PreviewController::attach() {}
+// The image sits 4 pixels in from the scrolling area's corner.
+constexpr int ImageInset = 4;
 
-void PreviewController::Printuj(const QString& mode) { Q_UNUSED(mode); }
+} // namespace
 
-void PreviewController::clear() { m_form.previewImage()->clear(); }
+PreviewController::PreviewController(TForm1& form) : m_form(form) {
+    m_composition.setListingNotice([this](const QStringList& lines) { showListingBox(lines); });
+}
+
+PreviewController::~PreviewController() = default;
+
+void PreviewController::attach() {
+    QScrollArea* area = m_form.previewArea();
+    QLabel* image = m_form.previewImage();
+    area->setFocusPolicy(Qt::StrongFocus);
+    area->verticalScrollBar()->setSingleStep(29);
+    area->setWidgetResizable(false);
+    if (area->widget() == image) {
+        area->takeWidget();
+    }
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollBox1Content"));
+    image->setParent(content);
+    image->move(ImageInset, ImageInset);
+    image->setAlignment(Qt::AlignCenter);
+    content->resize(ImageInset, ImageInset);
+    area->setWidget(content);
+    area->viewport()->installEventFilter(this);
+    image->installEventFilter(this);
+
+    // Only a user's choice rebuilds the preview; selections made by the program do not.
+    connect(m_form.viewPicker(), &QComboBox::activated, this, &PreviewController::viewChosen);
+    connect(m_form.zoomPicker(), &QComboBox::activated, this, &PreviewController::zoomChosen);
+}
+
+void PreviewController::setListingNotice(Composition::ListingNotice notice) {
+    m_composition.setListingNotice(std::move(notice));
+}
+
+void PreviewController::Printuj(const QString& mode) {
+    m_composition.compose(m_form.document());
+    if (mode == QLatin1String("S")) {
+        showPreview();
+    } else if (mode == QLatin1String("T")) {
+        printComposedPages();
+    }
+}
+
+void PreviewController::showPreview() {
+    const PreviewView view =
+        m_form.viewPicker()->currentIndex() == 1 ? PreviewView::Inlay : PreviewView::FrontBack;
+    const int zoom = m_form.zoomPicker()->currentText().toInt();
+    const QImage canvas = renderPreview(m_layout, m_previewControl, view, zoom);
+    QLabel* image = m_form.previewImage();
+    image->resize(canvas.size());
+    image->setPixmap(QPixmap::fromImage(canvas));
+    if (QWidget* content = image->parentWidget()) {
+        content->resize(canvas.width() + 2 * ImageInset, canvas.height() + 2 * ImageInset);
+    }
+}
+
+void PreviewController::printComposedPages() {
+    if (m_printStep) {
+        m_printStep(m_layout);
+    }
+}
+
+void PreviewController::clear() {
+    m_form.previewImage()->clear();
+}
+
+void PreviewController::viewChosen() {
+    Printuj(QStringLiteral("S"));
+    m_form.previewArea()->update();
+    m_form.update();
+}
+
+void PreviewController::zoomChosen() {
+    Printuj(QStringLiteral("S"));
+}
+
+void PreviewController::showListingBox(const QStringList& lines) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Vypis"), lines.join(QLatin1Char('\n')),
+                    QMessageBox::Ok, &m_form);
+    box.setObjectName(QStringLiteral("Vypis"));
+    box.exec();
+}
+
+bool PreviewController::eventFilter(QObject* watched, QEvent* event) {
+    QScrollArea* area = m_form.previewArea();
+    if (watched == m_form.previewImage() && event->type() == QEvent::MouseButtonPress) {
+        area->setFocus(Qt::MouseFocusReason);
+        return false;
+    }
+    if (watched == area->viewport() && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const int step = wheel->angleDelta().y() / 4; // a notch of 120 moves 30 pixels
+        const Qt::KeyboardModifiers keys = wheel->modifiers();
+        QScrollBar* bar = nullptr;
+        if (wheel->buttons() == Qt::NoButton) {
+            if (keys == Qt::NoModifier) {
+                bar = area->verticalScrollBar();
+            } else if (keys == Qt::ControlModifier) {
+                bar = area->horizontalScrollBar();
+            }
+        }
+        if (bar) {
+            bar->setValue(bar->value() - step); // the bar keeps the value within its range
+        }
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 } // namespace pw

@@ -9,4 +9,5 @@ list(APPEND PW_APP_SOURCES
   app/size_spin_edit.h app/size_spin_edit.cpp
   app/file_commands.h app/file_commands.cpp
   app/preview_controller.h app/preview_controller.cpp
+  app/cli_layout.h app/cli_layout.cpp
 )

@@ -1,0 +1,118 @@
+#include "layout/box_picture.h"
+
+#include "layout/scaled_picture_cache.h"
+#include "layout/spine_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QPainter>
+
+namespace pw {
+
+int DeviceMap::x(double px) const {
+    return int(std::trunc((originX + px * kx) * scale));
+}
+int DeviceMap::y(double py) const {
+    return int(std::trunc((originY + py * ky) * scale));
+}
+
+QRect DeviceMap::rect(int left, int top, int right, int bottom) const {
+    const int l = x(left);
+    const int t = y(top);
+    return QRect(l, t, x(right) - l, y(bottom) - t);
+}
+
+BoxPicture::BoxPicture(QImage bitmap, std::shared_ptr<const PictureRecipe> recipe)
+    : m_bitmap(std::move(bitmap)), m_recipe(std::move(recipe)) {}
+
+namespace {
+
+// One page pixel wide lines are filled bands, so that both edges land on whole output pixels.
+void outline(QPainter& p, const DeviceMap& m, int w, int h, const QColor& c) {
+    p.fillRect(m.rect(0, 0, w, 1), c);
+    p.fillRect(m.rect(0, h - 1, w, h), c);
+    p.fillRect(m.rect(0, 0, 1, h), c);
+    p.fillRect(m.rect(w - 1, 0, w, h), c);
+}
+
+// The dotted frame: three pixels on, three off, running on around the four sides from the top-left
+// corner; each side leaves out its end point, which the next side begins with.
+void dottedFrame(QPainter& p, const DeviceMap& m, int w, int h, const QColor& c) {
+    struct Side {
+        int x0, y0, dx, dy, n;
+    };
+    const Side sides[4] = {
+        {0, 0, 1, 0, w - 1}, {w - 1, 0, 0, 1, h - 1}, {w - 1, h - 1, -1, 0, w - 1}, {0, h - 1, 0, -1, h - 1}};
+    int index = 0;
+    for (const Side& s : sides) {
+        int runStart = -1;
+        for (int i = 0; i <= s.n; ++i, ++index) {
+            const bool on = i < s.n && (index / 3) % 2 == 0;
+            if (on && runStart < 0) {
+                runStart = i;
+            }
+            if (!on && runStart >= 0) {
+                const int ax = s.x0 + s.dx * runStart, ay = s.y0 + s.dy * runStart;
+                const int bx = s.x0 + s.dx * (i - 1), by = s.y0 + s.dy * (i - 1);
+                p.fillRect(
+                    m.rect(std::min(ax, bx), std::min(ay, by), std::max(ax, bx) + 1, std::max(ay, by) + 1),
+                    c);
+                runStart = -1;
+            }
+        }
+        --index; // the end point that was not drawn
+    }
+}
+
+void drawSource(QPainter& p, const QImage& source, const QRect& area, ScaledPictureCache* cache) {
+    if (source.isNull() || area.isEmpty()) {
+        return;
+    }
+    // Resample to the output's size, but never beyond the picture's own detail; the painter enlarges the
+    // rest, so a small picture on a fine output is not blown up in memory first.
+    const QSize size(std::min(area.width(), source.width()), std::min(area.height(), source.height()));
+    const QImage copy = cache ? cache->scaled(source, size) : resamplePicture(source, size);
+    if (copy.size() == area.size()) {
+        p.drawImage(area.topLeft(), copy);
+        return;
+    }
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(area), copy);
+    p.restore();
+}
+
+} // namespace
+
+void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
+    const int w = r.size.width();
+    const int h = r.size.height();
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    if (r.kind == PictureRecipe::Kind::Fill) {
+        p.fillRect(m.rect(0, 0, w, h), r.fill);
+        outline(p, m, w, h, Qt::black);
+    } else {
+        // The picture covers all but the last column and row, which stay white.
+        p.fillRect(m.rect(0, 0, w, h), Qt::white);
+        drawSource(p, r.source, m.rect(0, 0, w - 1, h - 1), cache);
+        if (r.border) {
+            dottedFrame(p, m, w, h, QColor(192, 192, 192));
+        }
+    }
+    if (r.texts.empty()) {
+        return;
+    }
+    p.save();
+    p.setClipRect(m.rect(0, 0, w, h), Qt::IntersectClip);
+    // Text is set at the output's own resolution under the page-to-output transform.
+    p.translate(m.originX * m.scale, m.originY * m.scale);
+    p.scale(m.kx * m.scale, m.ky * m.scale);
+    for (const SpineText& t : r.texts) {
+        DrawSpineText(p, t.text, t.xOffset, t.yOffset, t.angle, t.color, t.size, t.face, t.bold);
+    }
+    p.restore();
+}
+
+} // namespace pw

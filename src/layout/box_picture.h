@@ -1,0 +1,72 @@
+#pragma once
+
+#include <memory>
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <vector>
+
+class QPainter;
+
+namespace pw {
+
+class ScaledPictureCache;
+
+// Turned text on a spine strip, in the strip's page pixels.
+struct SpineText {
+    QString text;
+    int angle = 90; // 90 reads upwards, 270 downwards
+    QColor color = Qt::black;
+    QString face;
+    bool bold = false;
+    int xOffset = 1;
+    int yOffset = 1;
+    int size = 8;
+};
+
+// How a composed box picture is made, so that it can be drawn again at any output resolution.
+struct PictureRecipe {
+    enum class Kind { Picture, Fill };
+    Kind kind = Kind::Fill;
+    QSize size;              // page pixels
+    QImage source;           // Picture: the side's picture at its own resolution (may be null)
+    bool border = false;     // Picture: the silver dotted frame
+    QColor fill = Qt::white; // Fill: the colour inside the black outline
+    std::vector<SpineText> texts;
+};
+
+// Maps a recipe's page pixels to output pixels: x becomes trunc((originX + x × kx) × s), so the outer
+// edges land exactly where the box's own edges do.
+struct DeviceMap {
+    double originX = 0;
+    double originY = 0;
+    double kx = 1;
+    double ky = 1;
+    double scale = 1;
+
+    int x(double px) const;
+    int y(double py) const;
+    QRect rect(int left, int top, int right, int bottom) const; // page edges, right/bottom exclusive
+};
+
+// Draws a recipe. The cache, when given, keeps resampled copies of the source picture.
+void paintRecipe(QPainter& painter, const PictureRecipe& recipe, const DeviceMap& map,
+                 ScaledPictureCache* cache);
+
+// What a picture box holds: the bitmap at page resolution and, for composed pictures, its recipe.
+class BoxPicture {
+public:
+    BoxPicture() = default;
+    explicit BoxPicture(QImage bitmap, std::shared_ptr<const PictureRecipe> recipe = {});
+
+    bool isEmpty() const { return m_bitmap.isNull(); }
+    QSize size() const { return m_bitmap.size(); }
+    const QImage& bitmap() const { return m_bitmap; }
+    const PictureRecipe* recipe() const { return m_recipe.get(); }
+
+private:
+    QImage m_bitmap;
+    std::shared_ptr<const PictureRecipe> m_recipe;
+};
+
+} // namespace pw

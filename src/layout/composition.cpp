@@ -1,0 +1,205 @@
+#include "layout/composition.h"
+
+#include "layout/box_picture.h"
+#include "layout/layout_form.h"
+#include "layout/spine_text.h"
+#include "layout/track_listing.h"
+
+#include <QPainter>
+
+namespace pw {
+
+namespace {
+
+constexpr int SpineWidth = 22;
+
+// The working bitmap: each composed picture is drawn at its box's size in page pixels, and the box keeps
+// that bitmap with the recipe it was drawn from. The bitmap lives only while one box is composed.
+BoxPicture drawPicture(std::shared_ptr<PictureRecipe> recipe, ScaledPictureCache& cache) {
+    QImage work(recipe->size, QImage::Format_RGB32);
+    work.fill(Qt::white);
+    {
+        QPainter painter(&work);
+        paintRecipe(painter, *recipe, DeviceMap{}, &cache);
+    }
+    return BoxPicture(std::move(work), std::move(recipe));
+}
+
+std::shared_ptr<PictureRecipe> fillRecipe(QSize size, WinColor color) {
+    auto r = std::make_shared<PictureRecipe>();
+    r->kind = PictureRecipe::Kind::Fill;
+    r->size = size;
+    r->fill = toQColor(color);
+    return r;
+}
+
+void composePictureBox(LayoutBox& box, const PictureSlot& slot, WinColor color, bool border,
+                       ScaledPictureCache& cache) {
+    const QSize size(box.width, box.height);
+    if (slot.present()) {
+        auto r = std::make_shared<PictureRecipe>();
+        r->kind = PictureRecipe::Kind::Picture;
+        r->size = size;
+        r->source = slot.image;
+        r->border = border;
+        box.picture = drawPicture(std::move(r), cache);
+    } else {
+        box.picture = drawPicture(fillRecipe(size, color), cache);
+    }
+}
+
+BoxAlignment boxAlignment(TextAlignment a) {
+    switch (a) {
+    case AlignRight:
+        return BoxAlignment::Right;
+    case AlignCentre:
+        return BoxAlignment::Centre;
+    default:
+        return BoxAlignment::Left;
+    }
+}
+
+void setTitleBox(LayoutBox& box, const QString& text, const QString& font, int size, WinColor color,
+                 TextAlignment alignment) {
+    box.font.color = toQColor(color);
+    box.font.size = size;
+    box.font.name = font;
+    box.alignment = boxAlignment(alignment);
+    box.text = text;
+    box.height = size + 45;
+}
+
+} // namespace
+
+QString Composition::spineText(const CoverDocument& doc) {
+    if (doc.subtitleText.isEmpty()) {
+        return doc.titleText;
+    }
+    return QStringLiteral("%1 - %2").arg(doc.titleText, doc.subtitleText);
+}
+
+void Composition::compose(const CoverDocument& doc) {
+    TLightRep& page = m_layout.LightRep1;
+    ScaledPictureCache& cache = m_layout.pictureCache();
+    const QString spine = spineText(doc);
+
+    for (const char* name : {"LRItem13", "LRItem14", "Listing", "Listing2"}) {
+        page.box(QString::fromLatin1(name)).text.clear();
+    }
+    LayoutBox& listing = page.box(QStringLiteral("Listing"));
+    LayoutBox& listing2 = page.box(QStringLiteral("Listing2"));
+    listing.font.name = doc.backFont;
+    listing2.font.name = doc.backFont;
+    listing.width = doc.trackListStyle == 2 ? 517 : 257;
+
+    LayoutBox& back = page.box(QStringLiteral("LRImage2"));
+    composePictureBox(page.box(QStringLiteral("LRImage1")), doc.picture(Side::Front), doc.frontColor,
+                      doc.frontBorder, cache);
+    if (doc.frontData) {
+        composeTitles(doc);
+    }
+
+    LayoutBox& left = page.box(QStringLiteral("LRImage3"));
+    LayoutBox& right = page.box(QStringLiteral("LRImage4"));
+    left.picture = BoxPicture();
+    right.picture = BoxPicture();
+    right.left = back.width - SpineWidth;
+    right.width = SpineWidth;
+    right.height = back.height;
+    left.left = 0;
+    left.width = SpineWidth;
+    left.height = back.height;
+
+    listing.left = 580;
+    listing2.left = 580;
+    if (doc.backTrackList) {
+        composeListing(doc);
+    }
+
+    const PictureSlot& backSlot = doc.picture(Side::Back);
+    composePictureBox(back, backSlot, doc.backColor, doc.backBorder, cache);
+    const bool strips = !backSlot.present() || doc.backData;
+    if (strips) {
+        const BoxPicture strip =
+            drawPicture(fillRecipe(QSize(left.width, left.height), doc.backColor), cache);
+        left.picture = strip;
+        right.picture = strip;
+    }
+
+    LayoutBox& mark = page.box(QStringLiteral("LRItem1"));
+    if (doc.backPrint) {
+        mark.text = QStringLiteral("|");
+    } else {
+        back.picture = BoxPicture();
+        left.picture = BoxPicture();
+        right.picture = BoxPicture();
+        mark.text.clear();
+    }
+    for (int n : {2, 3, 4, 9, 10, 11, 12}) {
+        page.box(QStringLiteral("LRItem%1").arg(n)).text = mark.text;
+    }
+
+    if (doc.backData && doc.backPrint) {
+        composeSpines(doc, spine);
+    }
+
+    composePictureBox(m_layout.LightRep2.box(QStringLiteral("LRImage5")), doc.picture(Side::Inlay),
+                      doc.inlayColor, doc.inlayBorder, cache);
+}
+
+void Composition::composeTitles(const CoverDocument& doc) {
+    TLightRep& page = m_layout.LightRep1;
+    LayoutBox& title = page.box(QStringLiteral("LRItem13"));
+    LayoutBox& subtitle = page.box(QStringLiteral("LRItem14"));
+    setTitleBox(title, doc.titleText, doc.titleFont, doc.titleSize, doc.titleColor, doc.titleAlignment);
+    subtitle.top = title.top + title.height;
+    setTitleBox(subtitle, doc.subtitleText, doc.subtitleFont, doc.subtitleSize, doc.subtitleColor,
+                doc.subtitleAlignment);
+}
+
+void Composition::composeListing(const CoverDocument& doc) {
+    if (m_notice) {
+        QStringList lines;
+        for (const TrackEntry& t : doc.tracks) {
+            lines << t.displayLine();
+        }
+        m_notice(lines);
+    }
+    TLightRep& page = m_layout.LightRep1;
+    LayoutBox& listing = page.box(QStringLiteral("Listing"));
+    LayoutBox& listing2 = page.box(QStringLiteral("Listing2"));
+    listing.left = 28;
+    listing2.left = 288;
+    const QFont font = listingFont(listing.font.name);
+    const ListingColumns cols = assignListing(
+        doc.tracks, doc.trackListStyle, [&font](const QString& line) { return GetTextHeight(font, line); },
+        listing.height, listing2.height);
+    listing.text += cols.first;
+    listing2.text += cols.second;
+    if (listing2.text.isEmpty()) {
+        listing.width = 517;
+    }
+}
+
+void Composition::composeSpines(const CoverDocument& doc, const QString& text) {
+    TLightRep& page = m_layout.LightRep1;
+    const SpineAngles angles = spineAngles(doc.spineDirection);
+    const std::pair<const char*, int> strips[2] = {{"LRImage3", angles.left}, {"LRImage4", angles.right}};
+    for (const auto& [name, angle] : strips) {
+        LayoutBox& box = page.box(QString::fromLatin1(name));
+        if (box.picture.isEmpty() || !box.picture.recipe()) {
+            continue;
+        }
+        auto recipe = std::make_shared<PictureRecipe>(*box.picture.recipe());
+        SpineText t;
+        t.text = text;
+        t.angle = angle;
+        t.color = toQColor(doc.subtitleColor);
+        t.face = doc.backFont;
+        t.bold = doc.backBold;
+        recipe->texts.push_back(t);
+        box.picture = drawPicture(std::move(recipe), m_layout.pictureCache());
+    }
+}
+
+} // namespace pw

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "layout/layout_box.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <vector>
+
+namespace pw {
+
+// One report page: an A4 sheet with one layout area that holds boxes in drawing order.
+class TLightRep {
+public:
+    enum class State { Idle, Printing, Previewing };
+    enum class AreaAlign { Top, Client };
+
+    explicit TLightRep(QString name);
+
+    QString objectName() const { return m_name; }
+
+    // Page settings.
+    QString PaperSize = QStringLiteral("psA4");
+    QString Orientation = QStringLiteral("poPortrait");
+    int MarginTop = 36;
+    int MarginLeft = 36;
+    int MarginRight = 36;
+    int MarginBottom = 36;
+    QString Title;
+    int FirstPage = 0;
+    int LastPage = 0; // 0: no upper bound
+
+    static constexpr QSize PageSize{794, 1123};
+
+    // The layout area.
+    QString areaName;
+    AreaAlign areaAlign = AreaAlign::Top;
+    QPoint areaPosition{37, 37};
+    QSize areaSize;
+
+    LayoutBox& addBox(LayoutBox box);
+    // The box of that name; throws pw::Error when there is none.
+    LayoutBox& box(const QString& name);
+    const LayoutBox& box(const QString& name) const;
+    const std::vector<LayoutBox>& boxes() const { return m_boxes; }
+
+    State state() const { return m_state; }
+    void setState(State s) { m_state = s; }
+
+private:
+    QString m_name;
+    std::vector<LayoutBox> m_boxes;
+    State m_state = State::Idle;
+};
+
+} // namespace pw

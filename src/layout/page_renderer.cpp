@@ -1,0 +1,167 @@
+#include "layout/page_renderer.h"
+
+#include "layout/flowing_text.h"
+#include "layout/font_mapping.h"
+#include "layout/light_rep.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QPainter>
+
+namespace pw {
+
+namespace {
+
+struct Placement {
+    double originX; // page position of the layout area after the printable-area shift
+    double originY;
+    double scale;
+
+    int dev(double v) const { return int(std::trunc(v * scale)); }
+    int scaled(int v) const { return dev(v); }
+    // The rectangle of (left, top) to (right, bottom) in page pixels of the area, right/bottom exclusive.
+    QRect rect(int left, int top, int right, int bottom) const {
+        const int l = dev(originX + left);
+        const int t = dev(originY + top);
+        return QRect(l, t, dev(originX + right) - l, dev(originY + bottom) - t);
+    }
+    // Text boxes use (left, top, right − 1, bottom − 1).
+    QRect textRect(const LayoutBox& b) const { return rect(b.left, b.top, b.right() - 1, b.bottom() - 1); }
+};
+
+QFont boxFont(const LayoutBox& b, double scale) {
+    return layoutFont(b.font.name, pointsToPixels(b.font.size, scale), b.font.bold);
+}
+
+Qt::Alignment horizontalFlag(BoxAlignment a) {
+    switch (a) {
+    case BoxAlignment::Right:
+        return Qt::AlignRight;
+    case BoxAlignment::Centre:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+void drawTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
+    const QRect r = pl.textRect(b);
+    if (!b.transparent) {
+        p.fillRect(r, b.color);
+    }
+    if (b.text.isEmpty() || r.isEmpty()) {
+        return;
+    }
+    const QFont font = boxFont(b, pl.scale);
+    const QFontMetrics m(font);
+    const int hm = pl.scaled(b.hMargin);
+    const int vm = pl.scaled(b.vMargin);
+    const int flags = int(horizontalFlag(b.alignment)) | Qt::AlignTop |
+                      (b.wordWrap ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine));
+    const int h = m.boundingRect(QRect(0, 0, std::max(1, r.width() - hm), 1 << 20), flags, b.text).height();
+
+    int x0 = r.left();
+    int x1 = r.left() + r.width();
+    if (b.alignment == BoxAlignment::Left) {
+        x0 += hm;
+    } else if (b.alignment == BoxAlignment::Right) {
+        x1 -= hm;
+    }
+    int y = r.top() + vm;
+    if (b.layout == BoxLayout::Bottom) {
+        y = r.top() + r.height() - vm - h;
+    } else if (b.layout == BoxLayout::Centre) {
+        y = r.top() + (r.height() - h) / 2;
+    }
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.setFont(font);
+    p.setPen(b.font.color);
+    // The text rectangle may be narrower than the text; drawing is limited by the clip, not by it.
+    p.drawText(QRect(x0, y, std::max(0, x1 - x0), h), flags | Qt::TextDontClip, b.text);
+    p.restore();
+}
+
+void drawFlowingTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
+    const QRect r = pl.textRect(b);
+    if (!b.transparent) {
+        p.fillRect(r, b.color);
+    }
+    if (b.text.isEmpty() || r.isEmpty()) {
+        return;
+    }
+    const QFont font = boxFont(b, pl.scale);
+    const QFontMetrics m(font);
+    const FlowSpacing spacing{pl.scaled(b.charSpace), pl.scaled(b.wordSpace),
+                              font.pixelSize() + pl.scaled(b.leading), b.wordWrap};
+    const std::vector<PlacedChar> chars = layoutFlowingText(b.text, m, r, spacing);
+    p.save();
+    p.setClipRect(r, Qt::IntersectClip);
+    p.setFont(font);
+    p.setPen(b.font.color);
+    for (const PlacedChar& c : chars) {
+        p.drawText(QPoint(c.pos.x(), c.pos.y() + m.ascent()), c.ch);
+    }
+    p.restore();
+}
+
+void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, ScaledPictureCache* cache) {
+    if (b.picture.isEmpty()) {
+        return;
+    }
+    const QSize ps = b.picture.size();
+    // Unstretched pictures are taken one picture pixel per page pixel, cut to the box.
+    const int w = b.stretch ? b.width : std::min(ps.width(), b.width);
+    const int h = b.stretch ? b.height : std::min(ps.height(), b.height);
+    const QRect dev = pl.rect(b.left, b.top, b.left + w, b.top + h);
+    if (dev.isEmpty()) {
+        return;
+    }
+    const QRect src = b.stretch ? QRect(QPoint(0, 0), ps) : QRect(0, 0, w, h);
+    p.save();
+    p.setClipRect(dev, Qt::IntersectClip);
+    if (dev.size() == src.size()) {
+        p.drawImage(dev.topLeft(), b.picture.bitmap(), src);
+    } else if (const PictureRecipe* recipe = b.picture.recipe()) {
+        DeviceMap map;
+        map.originX = pl.originX + b.left;
+        map.originY = pl.originY + b.top;
+        map.kx = b.stretch ? double(b.width) / ps.width() : 1.0;
+        map.ky = b.stretch ? double(b.height) / ps.height() : 1.0;
+        map.scale = pl.scale;
+        paintRecipe(p, *recipe, map, cache);
+    } else {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(QRectF(dev), b.picture.bitmap(), QRectF(src));
+    }
+    p.restore();
+}
+
+} // namespace
+
+void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale, QPoint physicalOffset,
+                          ScaledPictureCache* cache) {
+    if (!(scale > 0)) {
+        scale = 1;
+    }
+    const Placement pl{page.areaPosition.x() - std::trunc(physicalOffset.x() / scale),
+                       page.areaPosition.y() - std::trunc(physicalOffset.y() / scale), scale};
+    painter.save();
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (const LayoutBox& b : page.boxes()) {
+        switch (b.kind) {
+        case BoxKind::Text:
+            drawTextBox(painter, b, pl);
+            break;
+        case BoxKind::FlowingText:
+            drawFlowingTextBox(painter, b, pl);
+            break;
+        case BoxKind::Picture:
+            drawPictureBox(painter, b, pl, cache);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+} // namespace pw

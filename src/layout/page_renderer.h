@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPoint>
+
+class QPainter;
+
+namespace pw {
+
+class ScaledPictureCache;
+class TLightRep;
+
+// Draws a page's layout area, box by box in drawing order, onto any painter: a page pixel v becomes
+// output pixel trunc(v × scale). The preview renders at scale 1; a printer or PDF at its own
+// resolution ÷ 96, where composed pictures and spine text are drawn afresh at that resolution.
+// physicalOffset is the output's distance from the sheet's corner to its printable area, in output
+// pixels: the page moves left and up by trunc(offset ÷ scale) page pixels so that page (0, 0) stays
+// the sheet's corner. Nothing is erased first.
+class PageRenderer {
+public:
+    static void render(QPainter& painter, const TLightRep& page, double scale, QPoint physicalOffset = {},
+                       ScaledPictureCache* cache = nullptr);
+};
+
+} // namespace pw

@@ -1,0 +1,65 @@
+#include "layout/preview_control.h"
+
+#include "document/error.h"
+#include "layout/layout_form.h"
+#include "layout/page_renderer.h"
+
+#include <QPainter>
+
+namespace pw {
+
+QSize TLRPreviewControl::sheetSize(int zoom) {
+    return QSize(zoom * TLightRep::PageSize.width() / 100, zoom * TLightRep::PageSize.height() / 100);
+}
+
+void TLRPreviewControl::StartPreview(TLightRep& page, QSize imageSize) {
+    m_page = &page;
+    // The canvas follows the image: the two pages' areas differ in height.
+    if (m_canvas.size() != imageSize) {
+        m_canvas = QImage(imageSize, QImage::Format_RGB32);
+    }
+    m_canvas.fill(Qt::white);
+    page.setState(TLightRep::State::Previewing);
+}
+
+void TLRPreviewControl::RenderPreviewPage(int x, int y, int zoom, ScaledPictureCache* cache) {
+    if (zoom < 25 || zoom > 100) {
+        throw Error(QStringLiteral("Zoom %1 is out of range (25..100).").arg(zoom));
+    }
+    if (!m_page) {
+        throw Error(QStringLiteral("No page to preview."));
+    }
+    QImage sheet(TLightRep::PageSize, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        PageRenderer::render(painter, *m_page, 1.0, QPoint(), cache);
+    }
+    const QSize size = sheetSize(zoom);
+    if (size != sheet.size()) {
+        sheet = sheet.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPainter painter(&m_canvas);
+    painter.drawImage(QPoint(x, y), sheet);
+}
+
+void TLRPreviewControl::EndPreview() {
+    if (m_page) {
+        m_page->setState(TLightRep::State::Idle);
+    }
+}
+
+QImage renderPreview(TForm2& layout, TLRPreviewControl& control, PreviewView view, int zoom) {
+    TLightRep& page = view == PreviewView::Inlay ? layout.LightRep2 : layout.LightRep1;
+    control.StartPreview(page, page.areaSize);
+    try {
+        control.RenderPreviewPage(0, 0, zoom, &layout.pictureCache());
+    } catch (...) {
+        control.EndPreview();
+        throw;
+    }
+    control.EndPreview();
+    return control.canvas();
+}
+
+} // namespace pw

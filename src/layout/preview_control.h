@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+namespace pw {
+
+class ScaledPictureCache;
+class TForm2;
+class TLightRep;
+
+// The preview renderer: keeps one off-screen canvas the size of the preview image, renders a page at
+// scale 1 and copies it onto the canvas at the zoom.
+class TLRPreviewControl {
+public:
+    // Binds to the page and an image of imageSize; makes the canvas at that size unless it has it, fills
+    // it with white and puts the page into its preview state.
+    void StartPreview(TLightRep& page, QSize imageSize);
+    // Renders the page into a white 794 × 1123 bitmap and copies it, scaled to
+    // trunc(zoom × 794 ÷ 100) × trunc(zoom × 1123 ÷ 100), onto the canvas at (x, y). A zoom outside
+    // 25..100 is refused with an error.
+    void RenderPreviewPage(int x, int y, int zoom, ScaledPictureCache* cache = nullptr);
+    void EndPreview();
+
+    // The canvas the preview image shows.
+    const QImage& canvas() const { return m_canvas; }
+
+    static QSize sheetSize(int zoom);
+
+private:
+    QImage m_canvas;
+    TLightRep* m_page = nullptr;
+};
+
+enum class PreviewView { FrontBack, Inlay };
+
+// The preview step of composition: the chosen page on an image as large as its layout area.
+QImage renderPreview(TForm2& layout, TLRPreviewControl& control, PreviewView view, int zoom);
+
+} // namespace pw

@@ -1,0 +1,117 @@
+#include "layout/scaled_picture_cache.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace pw {
+
+namespace {
+
+// Byte offsets of red, green and blue in one pixel, and the pixel's size, for the formats read directly.
+struct Layout {
+    int r, g, b, step;
+};
+
+bool directLayout(QImage::Format f, Layout& l) {
+    switch (f) {
+    case QImage::Format_RGB888:
+        l = {0, 1, 2, 3};
+        return true;
+    case QImage::Format_BGR888:
+        l = {2, 1, 0, 3};
+        return true;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            l = {2, 1, 0, 4};
+        } else {
+            l = {1, 2, 3, 4};
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Averages kx × ky blocks into one pixel each; the last partial blocks are dropped.
+QImage boxReduce(const QImage& src, const Layout& l, int kx, int ky) {
+    const int w = src.width() / kx;
+    const int h = src.height() / ky;
+    QImage out(w, h, QImage::Format_RGB32);
+    std::vector<quint32> acc(std::size_t(w) * 3);
+    const quint32 n = quint32(kx) * quint32(ky);
+    for (int y = 0; y < h; ++y) {
+        std::fill(acc.begin(), acc.end(), 0u);
+        for (int j = 0; j < ky; ++j) {
+            const uchar* line = src.constScanLine(y * ky + j);
+            for (int x = 0; x < w; ++x) {
+                const uchar* p = line + std::size_t(x) * kx * l.step;
+                quint32 r = 0, g = 0, b = 0;
+                for (int i = 0; i < kx; ++i, p += l.step) {
+                    r += p[l.r];
+                    g += p[l.g];
+                    b += p[l.b];
+                }
+                acc[std::size_t(x) * 3] += r;
+                acc[std::size_t(x) * 3 + 1] += g;
+                acc[std::size_t(x) * 3 + 2] += b;
+            }
+        }
+        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            d[x] = qRgb(int(acc[std::size_t(x) * 3] / n), int(acc[std::size_t(x) * 3 + 1] / n),
+                        int(acc[std::size_t(x) * 3 + 2] / n));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QImage resamplePicture(const QImage& source, QSize size) {
+    if (source.isNull() || size.isEmpty()) {
+        return {};
+    }
+    QImage work = source;
+    Layout l{};
+    if (!directLayout(work.format(), l)) {
+        work = work.convertToFormat(QImage::Format_RGB32);
+        directLayout(work.format(), l);
+    }
+    // Reduce to no less than twice the target, then let the smooth scaler do the rest on 32-bit pixels.
+    const int kx = std::max(1, work.width() / (2 * size.width()));
+    const int ky = std::max(1, work.height() / (2 * size.height()));
+    if (kx > 1 || ky > 1) {
+        work = boxReduce(work, l, kx, ky);
+    } else if (work.format() != QImage::Format_RGB32) {
+        work = work.convertToFormat(QImage::Format_RGB32);
+    }
+    if (work.size() != size) {
+        work = work.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (work.format() != QImage::Format_RGB32) {
+        work = work.convertToFormat(QImage::Format_RGB32);
+    }
+    return work;
+}
+
+QImage ScaledPictureCache::scaled(const QImage& source, QSize size) {
+    const qint64 key = source.cacheKey();
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->key == key && it->size == size) {
+            m_entries.splice(m_entries.begin(), m_entries, it);
+            return m_entries.front().image;
+        }
+    }
+    QImage result = resamplePicture(source, size);
+    if (qint64(size.width()) * size.height() <= m_maxPixels && m_capacity > 0) {
+        m_entries.push_front({key, size, result});
+        while (int(m_entries.size()) > m_capacity) {
+            m_entries.pop_back();
+        }
+    }
+    return result;
+}
+
+} // namespace pw
