@@ -10,7 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libgcab-dev gcab libcdio-dev libsane-dev sane-utils zlib1g-dev
   xvfb xauth x11-utils xdotool cabextract poppler-utils
   fonts-liberation fonts-dejavu-core
-  clang libclang-rt-dev
+  clang libclang-rt-dev libbenchmark-dev
 )
 
 missing=()

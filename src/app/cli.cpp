@@ -66,6 +66,11 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     std::stable_sort(steps.begin(), steps.end(),
                      [](const CliOption* a, const CliOption* b) { return a->order < b->order; });
     try {
+        for (const CliOption& o : optionTable()) {
+            if (o.check && parser.isSet(o.names.front())) {
+                o.check(parser);
+            }
+        }
         if (!files.isEmpty()) {
             job.doc.fileName = files.front();
             job.doc.saveType = SaveType::Plain;

@@ -39,6 +39,8 @@ struct CliOption {
     QString description;
     int order = 0;     // edits 100..199, outputs 200..299
     std::function<void(BatchJob&)> run;
+    // Checks the option's value before anything is loaded or written (usage errors).
+    std::function<void(const QCommandLineParser&)> check = {};
 };
 
 // The one table of options, in the order they act.

@@ -90,6 +90,11 @@ void applyPrintTracks(BatchJob& job) {
     setPrintFlags(job.doc.tracks, job.parser.value(QStringLiteral("print-tracks")));
 }
 
+void checkExportOptions(const QCommandLineParser& parser) {
+    viewOption(parser);
+    zoomOption(parser);
+}
+
 void exportPng(BatchJob& job) {
     const PreviewView view = viewOption(job.parser);
     const int zoom = zoomOption(job.parser);

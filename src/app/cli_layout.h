@@ -12,5 +12,7 @@ void applyPrintTracks(BatchJob& job);
 // --export-png PREFIX [--view front-back|inlay] [--zoom 25|50|75|100]: the preview image, as the
 // designer shows it, written atomically to PREFIX.png.
 void exportPng(BatchJob& job);
+// Checks --view and --zoom before anything runs.
+void checkExportOptions(const QCommandLineParser& parser);
 
 } // namespace pw::cli

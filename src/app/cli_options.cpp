@@ -44,9 +44,9 @@ const std::vector<CliOption>& optionTable() {
         {{QStringLiteral("export-png")}, QStringLiteral("PREFIX"),
          QStringLiteral("Write the preview image of a view to PREFIX.png."), 240, exportPng},
         {{QStringLiteral("view")}, QStringLiteral("VIEW"),
-         QStringLiteral("The view for --export-png: front-back (default) or inlay."), 240, {}},
+         QStringLiteral("The view for --export-png: front-back (default) or inlay."), 240, {}, checkExportOptions},
         {{QStringLiteral("zoom")}, QStringLiteral("ZOOM"),
-         QStringLiteral("The zoom for --export-png: 25, 50 (default), 75 or 100."), 240, {}},
+         QStringLiteral("The zoom for --export-png: 25, 50 (default), 75 or 100."), 240, {}, checkExportOptions},
     };
     return table;
 }

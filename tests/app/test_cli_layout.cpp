@@ -147,8 +147,10 @@ private Q_SLOTS:
         QFETCH(QStringList, options);
         QTemporaryDir dir;
         const QString prefix = dir.filePath(QStringLiteral("cover"));
-        const Run r = batch(QStringList{QStringLiteral("--export-png"), prefix} + options);
+        // Checked before anything runs: the earlier output (--dump) prints nothing either.
+        const Run r = batch(QStringList{QStringLiteral("--export-png"), prefix, QStringLiteral("--dump")} + options);
         QCOMPARE(r.code, 2);
+        QVERIFY(r.out.isEmpty());
         QVERIFY(!QFile::exists(prefix + QStringLiteral(".png")));
     }
 
