@@ -1,19 +1,93 @@
 #include "document/cover_file.h"
 
+#include "document/cover_format.h"
 #include "document/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace pw {
 
-void loadCoverFile(CoverDocument& doc, const QString& path) {
-    Q_UNUSED(doc);
-    Q_UNUSED(path);
-    throw Error(QStringLiteral("No right file format for Platterwise."));
+namespace {
+
+const QString StoredName = QStringLiteral("data.dat");
+
+[[noreturn]] void cannotOpen(const QString& name, const QString& reason) {
+    throw FileError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(name), reason));
 }
 
-void saveCoverFile(const CoverDocument& doc, const QString& path) {
-    Q_UNUSED(doc);
-    Q_UNUSED(path);
-    throw FileError(QStringLiteral("Cannot save yet"));
+// The whole file, except that one which does not start like a cover file stops after its first
+// bytes (the reader then names the fault without a large file being read in).
+QByteArray readCoverBytes(const QString& path, const QString& shownName) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        cannotOpen(shownName, f.errorString());
+    }
+    QByteArray bytes = f.read(4);
+    if (bytes == QByteArray("\x03PLW", 4)) {
+        bytes += f.readAll();
+    }
+    if (f.error() != QFileDevice::NoError) {
+        throw ReadError();
+    }
+    return bytes;
+}
+
+} // namespace
+
+void loadCoverFile(CoverDocument& doc, const QString& path) {
+    CoverDocument work = doc;
+    QByteArray bytes;
+    if (cabinet::isCabinet(path)) {
+        // A private folder of our own: nothing of an earlier load, and no links planted by others.
+        QTemporaryDir folder;
+        if (!folder.isValid()) {
+            throw FileError(QStringLiteral("Cannot create a working folder. %1").arg(folder.errorString()));
+        }
+        cabinet::unpack(path, folder.path());
+        const QString unpacked = folder.filePath(StoredName);
+        if (!QFileInfo(unpacked).isFile()) {
+            cannotOpen(StoredName,
+                       QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));
+        }
+        bytes = readCoverBytes(unpacked, StoredName);
+        work.saveType = SaveType::Compressed;
+    } else {
+        bytes = readCoverBytes(path, path);
+    }
+    readCoverData(work, bytes);
+    doc = std::move(work);
+}
+
+void saveCoverFile(const CoverDocument& doc, const QString& path, const cabinet::PackProgress& progress) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), out.errorString()));
+    }
+    if (doc.saveType == SaveType::Compressed) {
+        QTemporaryFile plain(
+            QFileInfo(path).absoluteDir().filePath(QStringLiteral(".platterwise-XXXXXX.tmp")));
+        if (!plain.open()) {
+            throw FileError(QStringLiteral("Cannot create a working file. %1").arg(plain.errorString()));
+        }
+        writeCoverData(doc, plain);
+        if (!plain.flush()) {
+            throw FileError(QStringLiteral("Stream write error"));
+        }
+        cabinet::pack(plain.fileName(), StoredName, out, progress);
+    } else {
+        writeCoverData(doc, out);
+    }
+    if (!out.commit()) {
+        throw FileError(QStringLiteral("Cannot save file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), out.errorString()));
+    }
 }
 
 } // namespace pw
