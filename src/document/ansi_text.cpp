@@ -13,15 +13,15 @@ QByteArray encoderName(int codePage) {
 }
 
 // ICU puts SUB (0x1A) where a character has no mapping; the files expect '?' there.
-QByteArray encodeEach(QStringEncoder& enc, const QString& text) {
+QByteArray encodeEach(const QByteArray& codec, const QString& text) {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         const QString one = text.mid(i, len);
+        QStringEncoder enc(codec.constData()); // a fresh one: the error state does not reset
         QByteArray b = enc.encode(one);
         if (enc.hasError() || b.size() != 1 || (b[0] == '\x1a' && one != QStringLiteral("\x1a"))) {
-            enc.resetState();
             b = "?";
         }
         out += b;
@@ -71,8 +71,7 @@ QByteArray toAnsi(const QString& text) {
     if (!enc.hasError() && out.size() == text.size() && !out.contains('\x1a')) {
         return out;
     }
-    QStringEncoder fresh(encoderName(ansiCodePage()).constData());
-    return encodeEach(fresh, text);
+    return encodeEach(encoderName(ansiCodePage()), text);
 }
 
 QString fromAnsi(const QByteArray& bytes) {
