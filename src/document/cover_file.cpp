@@ -84,7 +84,8 @@ void saveCoverFile(const CoverDocument& doc, const QString& path, const cabinet:
     } else {
         writeCoverData(doc, out);
     }
-    if (!out.commit()) {
+    // commit() does not notice a failure of its own last flush, so flush here where it can be seen.
+    if (!out.flush() || !out.commit()) {
         throw FileError(QStringLiteral("Cannot save file \"%1\". %2")
                             .arg(QDir::toNativeSeparators(path), out.errorString()));
     }
