@@ -3,6 +3,7 @@
 #include "document/cover_format.h"
 #include "document/error.h"
 
+#include <filesystem>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,27 @@ QByteArray readCoverBytes(const QString& path, const QString& shownName) {
     return bytes;
 }
 
+// A private folder for unpacking, removed with all it holds. The cabinet names the files in it, and
+// QDir cannot delete a name that is not valid in the local encoding, so the removal goes by bytes.
+class UnpackFolder {
+public:
+    UnpackFolder() { m_dir.setAutoRemove(false); }
+    ~UnpackFolder() {
+        if (m_dir.isValid()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()),
+                                        ignored);
+        }
+    }
+    UnpackFolder(const UnpackFolder&) = delete;
+    UnpackFolder& operator=(const UnpackFolder&) = delete;
+
+    const QTemporaryDir& dir() const { return m_dir; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 } // namespace
 
 void loadCoverFile(CoverDocument& doc, const QString& path) {
@@ -45,12 +67,13 @@ void loadCoverFile(CoverDocument& doc, const QString& path) {
     QByteArray bytes;
     if (cabinet::isCabinet(path)) {
         // A private folder of our own: nothing of an earlier load, and no links planted by others.
-        QTemporaryDir folder;
-        if (!folder.isValid()) {
-            throw FileError(QStringLiteral("Cannot create a working folder. %1").arg(folder.errorString()));
+        UnpackFolder folder;
+        if (!folder.dir().isValid()) {
+            throw FileError(
+                QStringLiteral("Cannot create a working folder. %1").arg(folder.dir().errorString()));
         }
-        cabinet::unpack(path, folder.path());
-        const QString unpacked = folder.filePath(StoredName);
+        cabinet::unpack(path, folder.dir().path());
+        const QString unpacked = folder.dir().filePath(StoredName);
         if (!QFileInfo(unpacked).isFile()) {
             cannotOpen(StoredName,
                        QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));

@@ -191,6 +191,20 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("escape.dat"))));
     }
 
+    void oddlyEncodedNamesLeaveNothingBehind() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("odd.plw.comp"));
+        saveCoverFile(sampleDocument(), path);
+        QByteArray cab = readAll(path);
+        const qsizetype name = cab.indexOf("data.dat");
+        QVERIFY(name > 0);
+        cab.replace(name, 2, "\xff\xfe"); // not UTF-8: unpacked under a name QDir cannot remove
+        writeFile(path, cab);
+        CoverDocument d;
+        QVERIFY_THROWS_EXCEPTION(FileError, loadCoverFile(d, path));
+        // cleanup() finds the temporary folder empty.
+    }
+
     void safeNamesPass_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << QStringLiteral("data.dat");
