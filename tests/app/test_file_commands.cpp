@@ -91,6 +91,13 @@ private Q_SLOTS:
         QFile::remove(target);
     }
 
+    void failedCompressedSaveReachesTheCaller() {
+        auto form = window();
+        m_saveAnswer = FileCommands::SaveChoice{path("gone/x.plw.comp"), SaveType::Compressed};
+        QVERIFY_THROWS_EXCEPTION(FileError, form->Saveas1Click());
+        QVERIFY(!QFileInfo::exists(path("gone")));
+    }
+
     void saveAsAlwaysAsksAndCancelChangesNothing() {
         auto form = window();
         form->document().fileName = path("named.pwx");
