@@ -63,6 +63,7 @@ BmpPlan planFor(const QImage& src) {
         plan.bitsPerPixel = 8;
         plan.palette = greyPalette();
         break;
+    case QImage::Format_BGR888:
     case QImage::Format_RGB888:
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
@@ -84,6 +85,15 @@ void writeAll(QIODevice& out, const char* data, qint64 n) {
     }
 }
 
+// Between RGB and the file's BGR byte order; the restrict pointers let the compiler vectorise it.
+void swapRedBlue(uchar* __restrict out, const uchar* __restrict in, int w) {
+    for (int x = 0; x < w; ++x) {
+        out[3 * x] = in[3 * x + 2];
+        out[3 * x + 1] = in[3 * x + 1];
+        out[3 * x + 2] = in[3 * x];
+    }
+}
+
 void fillRow(const BmpPlan& plan, int y, char* row) {
     const QImage& img = plan.image;
     const uchar* line = img.constScanLine(y);
@@ -102,12 +112,10 @@ void fillRow(const BmpPlan& plan, int y, char* row) {
         std::memcpy(row, line, size_t(w));
         break;
     case 24:
-        if (img.format() == QImage::Format_RGB888) {
-            for (int x = 0; x < w; ++x) {
-                row[3 * x] = char(line[3 * x + 2]);
-                row[3 * x + 1] = char(line[3 * x + 1]);
-                row[3 * x + 2] = char(line[3 * x]);
-            }
+        if (img.format() == QImage::Format_BGR888) {
+            std::memcpy(row, line, size_t(w) * 3);
+        } else if (img.format() == QImage::Format_RGB888) {
+            swapRedBlue(reinterpret_cast<uchar*>(row), line, w);
         } else {
             const auto* px = reinterpret_cast<const QRgb*>(line);
             for (int x = 0; x < w; ++x) {
@@ -295,8 +303,9 @@ QImage decodeIndexed(const Header& hd, const char* pixels, qint64 stride, QList<
 QImage decodeTrueColor(const Header& hd, const char* pixels, qint64 stride) {
     const bool packed24 = hd.bitsPerPixel == 24;
     const bool alpha = hd.masks[3] != 0;
+    // 24-bit rows are kept in the file's own byte order: loading a large picture is then a copy.
     QImage img(int(hd.width), int(hd.height),
-               packed24 ? QImage::Format_RGB888 : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+               packed24 ? QImage::Format_BGR888 : (alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
     if (img.isNull()) {
         invalid();
     }
@@ -314,11 +323,7 @@ QImage decodeTrueColor(const Header& hd, const char* pixels, qint64 stride) {
         const char* src = pixels + stride * (hd.topDown ? y : hd.height - 1 - y);
         uchar* dst = img.scanLine(y);
         if (packed24) {
-            for (int x = 0; x < img.width(); ++x) {
-                dst[3 * x] = uchar(src[3 * x + 2]);
-                dst[3 * x + 1] = uchar(src[3 * x + 1]);
-                dst[3 * x + 2] = uchar(src[3 * x]);
-            }
+            std::memcpy(dst, src, size_t(hd.width) * 3);
             continue;
         }
         auto* out = reinterpret_cast<QRgb*>(dst);

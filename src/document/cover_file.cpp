@@ -64,7 +64,6 @@ private:
 
 void loadCoverFile(CoverDocument& doc, const QString& path) {
     CoverDocument work = doc;
-    QByteArray bytes;
     if (cabinet::isCabinet(path)) {
         // A private folder of our own: nothing of an earlier load, and no links planted by others.
         UnpackFolder folder;
@@ -78,12 +77,18 @@ void loadCoverFile(CoverDocument& doc, const QString& path) {
             cannotOpen(StoredName,
                        QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));
         }
-        bytes = readCoverBytes(unpacked, StoredName);
+        // Mapped rather than read: the file is ours alone, so nothing can shrink it under the mapping.
+        QFile f(unpacked);
+        if (!f.open(QIODevice::ReadOnly)) {
+            cannotOpen(StoredName, f.errorString());
+        }
+        const uchar* mapped = f.size() > 0 ? f.map(0, f.size()) : nullptr;
         work.saveType = SaveType::Compressed;
+        readCoverData(work, mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), f.size())
+                                   : readCoverBytes(unpacked, StoredName));
     } else {
-        bytes = readCoverBytes(path, path);
+        readCoverData(work, readCoverBytes(path, path));
     }
-    readCoverData(work, bytes);
     doc = std::move(work);
 }
 

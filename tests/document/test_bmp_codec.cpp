@@ -52,7 +52,7 @@ private Q_SLOTS:
             << int(QImage::Format_RGB32) << red << blue;
         QTest::newRow("24-bit top-down")
             << bmp(2, -2, 24, {}, QByteArray("\x00\x00\xff\xff\xff\xff\0\0\xff\xff\xff\xff\x00\x00\0\0", 16))
-            << int(QImage::Format_RGB888) << red << blue;
+            << int(QImage::Format_BGR888) << red << blue;
         QTest::newRow("32-bit") << bmp(2, 2, 32, {}, bgr0(white) + bgr0(blue) + bgr0(red) + bgr0(white))
                                 << int(QImage::Format_RGB32) << red << blue;
         QByteArray core = "BM" + i32(14 + 12 + 6 + 8) + i32(0) + i32(14 + 12 + 6);
@@ -112,6 +112,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("bitsPerPixel");
         QTest::newRow("decoded JPEG, 24-bit") << int(QImage::Format_RGB32) << 24;
         QTest::newRow("RGB888") << int(QImage::Format_RGB888) << 24;
+        QTest::newRow("BGR888, as 24-bit files load") << int(QImage::Format_BGR888) << 24;
         QTest::newRow("indexed, 16 colours") << int(QImage::Format_Indexed8) << 4;
         QTest::newRow("mono") << int(QImage::Format_Mono) << 1;
         QTest::newRow("alpha") << int(QImage::Format_ARGB32) << 32;
