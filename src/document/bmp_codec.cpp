@@ -171,12 +171,20 @@ void writeBmp(const QImage& src, QIODevice& out) {
     }
     writeAll(out, head.constData(), head.size());
 
-    // Bottom-up, as Windows keeps its bitmaps.
-    QByteArray row(plan.stride, '\0');
+    // Bottom-up, as Windows keeps its bitmaps; rows go out in chunks of about 1 MB, large enough to
+    // pass the device's own buffer without another copy.
+    const qint64 rowsPerChunk = std::max<qint64>(1, (qint64(1) << 20) / std::max<qint64>(plan.stride, 1));
+    QByteArray chunk(plan.stride * std::min<qint64>(rowsPerChunk, plan.image.height()), '\0');
+    qint64 used = 0;
     for (int y = plan.image.height() - 1; y >= 0; --y) {
-        row.fill('\0');
-        fillRow(plan, y, row.data());
-        writeAll(out, row.constData(), row.size());
+        char* row = chunk.data() + used;
+        std::memset(row, 0, size_t(plan.stride));
+        fillRow(plan, y, row);
+        used += plan.stride;
+        if (used == chunk.size() || y == 0) {
+            writeAll(out, chunk.constData(), used);
+            used = 0;
+        }
     }
 }
 
