@@ -1,6 +1,7 @@
 #include "app/cli.h"
 #include "app/cli_layout.h"
 
+#include "document/cover_file.h"
 #include "document/document_fields.h"
 
 namespace pw::cli {
@@ -41,6 +42,20 @@ const std::vector<CliOption>& optionTable() {
         {{QStringLiteral("set")}, QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."), 160, applySet},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
+        {{QStringLiteral("save-as")}, QStringLiteral("OUT"),
+         QStringLiteral("Save the cover file as the designer's Save does."), 220,
+         [](BatchJob& job) {
+             const bool compressed = job.parser.isSet(QStringLiteral("compressed"));
+             job.doc.fileName = job.parser.value(QStringLiteral("save-as"));
+             job.doc.saveType = compressed ? SaveType::Compressed : SaveType::Plain;
+             saveCoverFile(job.doc, job.doc.fileName);
+         }},
+        {{QStringLiteral("compressed")}, {}, QStringLiteral("With --save-as: write a compressed cover file."), 0, {},
+         [](const QCommandLineParser& parser) {
+             if (!parser.isSet(QStringLiteral("save-as"))) {
+                 throw UsageError(QStringLiteral("--compressed goes with --save-as."));
+             }
+         }},
         {{QStringLiteral("export-png")}, QStringLiteral("PREFIX"),
          QStringLiteral("Write the preview image of a view to PREFIX.png."), 240, exportPng},
         {{QStringLiteral("view")}, QStringLiteral("VIEW"),

@@ -3,19 +3,182 @@
 #include "app/main_window.h"
 #include "document/cover_file.h"
 
+#include <atomic>
+#include <exception>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QProgressDialog>
+#include <QScrollArea>
+#include <QTimer>
+#include <thread>
+
 namespace pw {
 
-void FileCommands::Save1Click() {}
-void FileCommands::Saveas1Click() {}
-void FileCommands::loadCommand() {}
-
-void FileCommands::loadCommandLineFile(const QString& path) {
-    m_form.document().fileName = path;
-    m_form.updateTitle();
-    m_form.document().saveType = SaveType::Plain;
-    Load_Soubor();
+FileCommands::FileCommands(TForm1& form) : m_form(form) {
+    askSavePath = [this](const QString& name, SaveType type) { return showSaveDialog(name, type); };
+    askOpenPath = [this] { return showOpenDialog(); };
 }
 
-void FileCommands::Load_Soubor() { loadCoverFile(m_form.document(), m_form.document().fileName); }
+QStringList FileCommands::saveFilters() {
+    return {QStringLiteral("Platterwise (*.pwx *.plw)"),
+            QStringLiteral("Platterwise - compressed (*.plw.comp)")};
+}
+
+QStringList FileCommands::openFilters() {
+    return saveFilters() << QStringLiteral("Všechny soubory aplikace (*.pwx *.plw *.plw.comp)");
+}
+
+void FileCommands::SaveDialog1TypeChange(QFileDialog& dialog, int typeIndex) {
+    dialog.setDefaultSuffix(typeIndex == 1 ? QStringLiteral("plw.comp") : QStringLiteral("plw"));
+}
+
+std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QString& currentName,
+                                                                     SaveType currentType) {
+    QFileDialog dialog(&m_form);
+    dialog.setObjectName(QStringLiteral("SaveDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(saveFilters());
+    dialog.setDefaultSuffix(QStringLiteral("pwx"));
+    dialog.selectNameFilter(saveFilters().value(currentType == SaveType::Compressed ? 1 : 0));
+    if (currentName != m_form.untitledName()) {
+        dialog.selectFile(currentName);
+    }
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        SaveDialog1TypeChange(dialog, int(saveFilters().indexOf(filter)));
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    const bool compressed = saveFilters().indexOf(dialog.selectedNameFilter()) == 1;
+    return SaveChoice{dialog.selectedFiles().front(), compressed ? SaveType::Compressed : SaveType::Plain};
+}
+
+QString FileCommands::showOpenDialog() {
+    QFileDialog dialog(&m_form);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(openFilters());
+    dialog.selectNameFilter(openFilters().value(2));
+    dialog.setDefaultSuffix(QStringLiteral("pwx"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().front();
+}
+
+bool FileCommands::runSaveDialog() {
+    CoverDocument& doc = m_form.document();
+    const std::optional<SaveChoice> choice = askSavePath(doc.fileName, doc.saveType);
+    if (!choice || choice->path.isEmpty()) {
+        return false;
+    }
+    doc.fileName = choice->path;
+    doc.saveType = choice->type;
+    m_form.updateTitle();
+    return true;
+}
+
+void FileCommands::Save1Click() {
+    if (m_form.document().isUntitled(m_form.untitledName()) && !runSaveDialog()) {
+        return;
+    }
+    save();
+}
+
+void FileCommands::Saveas1Click() {
+    if (runSaveDialog()) {
+        save();
+    }
+}
+
+void FileCommands::save() {
+    const CoverDocument& doc = m_form.document();
+    if (doc.saveType == SaveType::Compressed) {
+        saveInBackground(doc);
+    } else {
+        saveCoverFile(doc, doc.fileName);
+    }
+}
+
+// Packing a large cover takes seconds: it runs on a worker thread while a progress box keeps the
+// window painted. The worker gets its own copy of the document (the pictures are shared, not copied).
+void FileCommands::saveInBackground(const CoverDocument& doc) {
+    const CoverDocument copy = doc;
+    std::atomic<qint64> written{0};
+    std::atomic<bool> done{false};
+    std::exception_ptr failure;
+
+    QProgressDialog progress(QStringLiteral("Saving compressed cover ..."), QString(), 0, 0, &m_form);
+    progress.setObjectName(QStringLiteral("SaveProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        progress.setLabelText(QStringLiteral("Saving compressed cover ... %1 MB written")
+                                  .arg(double(written.load()) / (1 << 20), 0, 'f', 1));
+        progress.setValue(0);
+        if (done.load()) {
+            loop.quit();
+        }
+    });
+    std::thread worker([&] {
+        try {
+            saveCoverFile(copy, copy.fileName, [&written](qint64 n) { written = n; });
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    poll.start(50);
+    loop.exec();
+    worker.join();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void FileCommands::Load_Soubor() {
+    CoverDocument& doc = m_form.document();
+    loadCoverFile(doc, doc.fileName);
+    m_form.setDataVersionLabel(
+        QStringLiteral("%1 %2").arg(QStringLiteral("Data version :"), doc.dataVersion));
+    m_form.showDocument();
+    m_form.previewArea()->update();
+}
+
+// The file's name and type are shown from the moment it is chosen; a failed load takes them back,
+// so that a following Save cannot write the current cover over the file that failed to load.
+void FileCommands::loadNamed(const QString& path) {
+    CoverDocument& doc = m_form.document();
+    const QString oldName = doc.fileName;
+    const SaveType oldType = doc.saveType;
+    const QString oldTitle = m_form.windowTitle();
+    doc.fileName = path;
+    m_form.updateTitle();
+    doc.saveType = SaveType::Plain;
+    try {
+        Load_Soubor();
+    } catch (...) {
+        doc.fileName = oldName;
+        doc.saveType = oldType;
+        m_form.setWindowTitle(oldTitle);
+        throw;
+    }
+}
+
+void FileCommands::loadCommand() {
+    const QString path = askOpenPath();
+    if (!path.isEmpty()) {
+        loadNamed(path);
+    }
+}
+
+void FileCommands::loadCommandLineFile(const QString& path) {
+    loadNamed(path);
+}
 
 } // namespace pw

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace pw {
 
@@ -9,5 +10,16 @@ namespace pw {
 // CDDB replies and the crash log. Characters the code page lacks become '?'.
 QByteArray toAnsi(const QString& text);
 QString fromAnsi(const QByteArray& bytes);
+
+// The Windows code page number in use: PLATTERWISE_CODEPAGE when it names one we can convert,
+// otherwise the one Windows uses for the user's locale language, 1252 when none is special.
+int ansiCodePage();
+// The code page Windows picks for a language given by its ISO 639 code ("cs", "ru", ...).
+int codePageForLanguage(const QString& isoLanguage);
+
+// Lines as cover files keep them: each ended by CR LF, the last one too.
+QByteArray linesToAnsi(const QStringList& lines);
+// Splits 8-bit text into lines at CR LF, CR or LF; a last line without an end counts too.
+QStringList linesFromAnsi(const QByteArray& bytes);
 
 } // namespace pw

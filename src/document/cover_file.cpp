@@ -1,19 +1,122 @@
 #include "document/cover_file.h"
 
+#include "document/cover_format.h"
 #include "document/error.h"
+
+#include <filesystem>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 
 namespace pw {
 
-void loadCoverFile(CoverDocument& doc, const QString& path) {
-    Q_UNUSED(doc);
-    Q_UNUSED(path);
-    throw Error(QStringLiteral("No right file format for Platterwise."));
+namespace {
+
+const QString StoredName = QStringLiteral("data.dat");
+
+[[noreturn]] void cannotOpen(const QString& name, const QString& reason) {
+    throw FileError(
+        QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(name), reason));
 }
 
-void saveCoverFile(const CoverDocument& doc, const QString& path) {
-    Q_UNUSED(doc);
-    Q_UNUSED(path);
-    throw FileError(QStringLiteral("Cannot save yet"));
+// The whole file, except that one which does not start like a cover file stops after its first
+// bytes (the reader then names the fault without a large file being read in).
+QByteArray readCoverBytes(const QString& path, const QString& shownName) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        cannotOpen(shownName, f.errorString());
+    }
+    QByteArray bytes = f.read(4);
+    if (bytes == QByteArray("\x03PLW", 4)) {
+        bytes += f.readAll();
+    }
+    if (f.error() != QFileDevice::NoError) {
+        throw ReadError();
+    }
+    return bytes;
+}
+
+// A private folder for unpacking, removed with all it holds. The cabinet names the files in it, and
+// QDir cannot delete a name that is not valid in the local encoding, so the removal goes by bytes.
+class UnpackFolder {
+public:
+    UnpackFolder() { m_dir.setAutoRemove(false); }
+    ~UnpackFolder() {
+        if (m_dir.isValid()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()),
+                                        ignored);
+        }
+    }
+    UnpackFolder(const UnpackFolder&) = delete;
+    UnpackFolder& operator=(const UnpackFolder&) = delete;
+
+    const QTemporaryDir& dir() const { return m_dir; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+void loadCoverFile(CoverDocument& doc, const QString& path) {
+    CoverDocument work = doc;
+    if (cabinet::isCabinet(path)) {
+        // A private folder of our own: nothing of an earlier load, and no links planted by others.
+        UnpackFolder folder;
+        if (!folder.dir().isValid()) {
+            throw FileError(
+                QStringLiteral("Cannot create a working folder. %1").arg(folder.dir().errorString()));
+        }
+        cabinet::unpack(path, folder.dir().path());
+        const QString unpacked = folder.dir().filePath(StoredName);
+        if (!QFileInfo(unpacked).isFile()) {
+            cannotOpen(StoredName,
+                       QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));
+        }
+        // Mapped rather than read: the file is ours alone, so nothing can shrink it under the mapping.
+        QFile f(unpacked);
+        if (!f.open(QIODevice::ReadOnly)) {
+            cannotOpen(StoredName, f.errorString());
+        }
+        const uchar* mapped = f.size() > 0 ? f.map(0, f.size()) : nullptr;
+        work.saveType = SaveType::Compressed;
+        readCoverData(work, mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), f.size())
+                                   : readCoverBytes(unpacked, StoredName));
+    } else {
+        readCoverData(work, readCoverBytes(path, path));
+    }
+    doc = std::move(work);
+}
+
+void saveCoverFile(const CoverDocument& doc, const QString& path, const cabinet::PackProgress& progress) {
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), out.errorString()));
+    }
+    if (doc.saveType == SaveType::Compressed) {
+        QTemporaryFile plain(
+            QFileInfo(path).absoluteDir().filePath(QStringLiteral(".platterwise-XXXXXX.tmp")));
+        if (!plain.open()) {
+            throw FileError(QStringLiteral("Cannot create a working file. %1").arg(plain.errorString()));
+        }
+        writeCoverData(doc, plain);
+        if (!plain.flush()) {
+            throw FileError(QStringLiteral("Stream write error"));
+        }
+        cabinet::pack(plain.fileName(), StoredName, out, progress);
+    } else {
+        writeCoverData(doc, out);
+    }
+    // commit() does not notice a failure of its own last flush, so flush here where it can be seen.
+    if (!out.flush() || !out.commit()) {
+        throw FileError(QStringLiteral("Cannot save file \"%1\". %2")
+                            .arg(QDir::toNativeSeparators(path), out.errorString()));
+    }
 }
 
 } // namespace pw

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "document/cover_document.h"
+#include "platform/cabinet.h"
 
 #include <QString>
 
 namespace pw {
 
 // Reads the cover file at `path` (plain, or packed in a cabinet) into `doc`. On failure the error
-// is thrown and `doc` is left exactly as it was.
+// is thrown and `doc` is left exactly as it was. Loading a cabinet sets doc.saveType to compressed.
 void loadCoverFile(CoverDocument& doc, const QString& path);
 
 // Writes `doc` to `path`, plain or compressed as doc.saveType says. The old file at `path` is
-// replaced only once the new one is complete.
-void saveCoverFile(const CoverDocument& doc, const QString& path);
+// replaced only once the new one is complete and on disk; on failure it is untouched and no
+// working file is left behind. `progress` hears how far a compressed save has got.
+void saveCoverFile(const CoverDocument& doc, const QString& path, const cabinet::PackProgress& progress = {});
 
 } // namespace pw

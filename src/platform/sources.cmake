@@ -1,2 +1,5 @@
 # Sources of src/platform/ (appended to the core library).
-list(APPEND PW_CORE_SOURCES)
+list(APPEND PW_CORE_SOURCES
+  platform/cabinet.h platform/cabinet.cpp
+)
+list(APPEND PW_CORE_LIBS PkgConfig::GCAB)

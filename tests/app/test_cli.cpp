@@ -66,6 +66,7 @@ private Q_SLOTS:
         QTest::newRow("unknown field") << QStringList{"--set", "colour=1", "--dump"} << 2 << "" << "colour";
         QTest::newRow("bad value") << QStringList{"--set", "titleSize=7", "--dump"} << 1 << ""
                                    << "Invalid value \"7\" for titleSize";
+        QTest::newRow("compressed alone") << QStringList{"--compressed", "--dump"} << 2 << "" << "--save-as";
         QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << "" << "one cover file";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << "" << "";
     }

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "document/cover_document.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QStringList>
+
+namespace pw {
+
+// The versions the reader takes; every save writes the last one.
+const QStringList& coverFileVersions();
+
+// Writes the whole cover file (version "0.8") to `out`. Throws FileError when a write fails.
+void writeCoverData(const CoverDocument& doc, QIODevice& out);
+// The exact size writeCoverData produces.
+qint64 coverDataSize(const CoverDocument& doc);
+
+// Reads a cover file of any known version from memory into `doc`, step by step as the format
+// lays it out. Throws on the first fault; `doc` may then be half changed, so callers hand in a
+// copy they can drop.
+void readCoverData(CoverDocument& doc, const QByteArray& bytes);
+
+} // namespace pw

@@ -1,0 +1,435 @@
+#include "cover_fixture.h"
+#include "document/cover_file.h"
+#include "document/cover_format.h"
+#include "document/error.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pw;
+using namespace fixture;
+
+namespace {
+
+QByteArray saved(const CoverDocument& doc) {
+    QBuffer buf;
+    buf.open(QIODevice::WriteOnly);
+    writeCoverData(doc, buf);
+    return buf.data();
+}
+
+// A document whose every value differs from what the fixtures store.
+CoverDocument before() {
+    CoverDocument d;
+    d.note = QStringList{QStringLiteral("kept note")};
+    d.tracks = {TrackEntry{QStringLiteral("Kept"), QStringLiteral("09:09"), true}};
+    d.titleFont = d.subtitleFont = d.backFont = QStringLiteral("Kept Font");
+    d.titleBold = true;
+    d.spineDirection = 4;
+    d.trackListStyle = 1;
+    d.inlayColor = 0xABCDEF;
+    d.inlayBorder = false;
+    d.frontBorder = false;
+    d.picture(Side::Inlay).pictureSource = QStringLiteral("/kept.bmp");
+    d.picture(Side::Inlay).image = QImage(3, 3, QImage::Format_RGB32);
+    d.picture(Side::Front).pictureSource = QStringLiteral("/front.bmp");
+    d.picture(Side::Front).image = QImage(5, 5, QImage::Format_RGB32);
+    return d;
+}
+
+QImage picture(QImage::Format format, int w, int h) {
+    QImage img(w, h, format);
+    if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono) {
+        const int colors = format == QImage::Format_Mono ? 2 : (w > 8 ? 200 : 12);
+        QList<QRgb> table;
+        for (int i = 0; i < colors; ++i) {
+            table << qRgb(i * 7 % 256, 255 - i, i * 3 % 256);
+        }
+        img.setColorTable(table);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                img.setPixel(x, y, uint((x * 3 + y * 5) % colors));
+            }
+        }
+        return img;
+    }
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            img.setPixel(x, y, qRgba(x * 40 % 256, y * 30 % 256, (x + y) * 20 % 256, 100 + x));
+        }
+    }
+    return img;
+}
+
+} // namespace
+
+class TestCoverFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newDocumentSavesTo940Bytes() {
+        CoverDocument d;
+        d.resetForNew(QStringLiteral("noname"));
+        const QByteArray f = saved(d);
+        QCOMPARE(f.size(), 940);
+        QCOMPARE(f.left(13), QByteArray("\x03PLW\x03"
+                                        "0.8",
+                                        8) +
+                                 i32(100) + char(3));
+        QCOMPARE(f.mid(13, 4), i32(540));
+        QCOMPARE(f.mid(557, 4), i32(307));
+        QCOMPARE(f.mid(868, 4), i32(8));
+        QCOMPARE(f.mid(880, 4), i32(8));
+        QCOMPARE(f.mid(892), i32(0) + i32(0) + (i32(200) + i32(0) + i32(300)).repeated(3) + i32(999));
+    }
+
+    void writerLaysOutRecordsByteForByte() {
+        CoverDocument d;
+        d.titleText = QStringLiteral("Stored title");
+        d.subtitleText = QStringLiteral("Stored sub");
+        d.titleAlignment = AlignLeft;
+        d.subtitleAlignment = AlignRight;
+        d.frontData = d.backData = true;
+        d.titleColor = 0x0000FF;
+        d.subtitleColor = 0x00FF00;
+        d.titleSize = 35;
+        d.subtitleSize = 100;
+        d.frontColor = 0x112233;
+        d.backColor = 0x445566;
+        d.titleFont = QStringLiteral("Times");
+        d.subtitleFont = QStringLiteral("Courier New");
+        d.backFont = QStringLiteral("Verdana");
+        d.titleBold = d.backBold = true;
+        d.spineDirection = 3;
+        d.trackListStyle = 2;
+        d.frontTrackList = d.backTrackList = true;
+        d.inlayColor = 0x010203;
+        d.inlayPrint = d.frontBorder = d.backBorder = d.inlayBorder = true;
+        d.note = QStringList{QStringLiteral("line one"), QStringLiteral("line two")};
+        d.tracks = {TrackEntry{QStringLiteral("Intro"), QStringLiteral("01:02"), true}};
+
+        QByteArray a = recordA();
+        a.replace(0, 256, fixed("Stored title", 255));
+        a.replace(256, 256, fixed("Stored sub", 255));
+        a.replace(528, 4, i32(100));
+        QByteArray b = recordB();
+        b.replace(0, 101, fixed("Times", 100));
+        const QByteArray expected = QByteArray("\x03PLW\x03"
+                                               "0.8",
+                                               8) +
+                                    i32(100) + char(3) + block(a) + block(b) +
+                                    block(i32(2) + char(1) + char(1) + QByteArray(2, '\0')) +
+                                    block(recordD()) + block("line one\r\nline two\r\n") +
+                                    block("Intro\r\n01:02\r\n") + (i32(200) + i32(0) + i32(300)).repeated(3) +
+                                    i32(999);
+        QCOMPARE(saved(d), expected);
+    }
+
+    void longTextsAreCut() {
+        CoverDocument d;
+        d.titleText = QString(300, QLatin1Char('t'));
+        d.backFont = QString(150, QLatin1Char('f'));
+        const QByteArray f = saved(d);
+        QCOMPARE(f.mid(17, 256), fixed(QByteArray(255, 't'), 255));
+        QCOMPARE(f.mid(561 + 202, 101), fixed(QByteArray(100, 'f'), 100));
+        CoverDocument back;
+        readCoverData(back, f);
+        QCOMPARE(back.titleText, QString(255, QLatin1Char('t')));
+        QCOMPARE(back.backFont, QString(100, QLatin1Char('f')));
+    }
+
+    void roundTripKeepsEveryStoredField_data() {
+        QTest::addColumn<int>("format");
+        QTest::newRow("24-bit") << int(QImage::Format_RGB888);
+        QTest::newRow("32-bit decoded") << int(QImage::Format_RGB32);
+        QTest::newRow("with alpha") << int(QImage::Format_ARGB32);
+        QTest::newRow("indexed 8") << int(QImage::Format_Indexed8);
+        QTest::newRow("mono") << int(QImage::Format_Mono);
+    }
+    void roundTripKeepsEveryStoredField() {
+        QFETCH(int, format);
+        CoverDocument d = before();
+        d.titleText = QStringLiteral("Ünïcode title");
+        d.subtitleAlignment = 7; // a byte no button shows is kept
+        d.titleSize = 45;
+        d.subtitleSize = 10;
+        d.frontData = d.backTrackList = d.inlayPrint = d.inlayBorder = true;
+        d.trackListStyle = 2;
+        d.spineDirection = 2;
+        d.backColor = 0x00FFFFFF;
+        d.note = QStringList{QStringLiteral("a"), QString(), QStringLiteral("c")};
+        d.tracks = {TrackEntry{QStringLiteral("One"), QStringLiteral(" 4:05"), false},
+                    TrackEntry{QString(), QStringLiteral("  :  "), false}};
+        const auto fmt = QImage::Format(format);
+        d.picture(Side::Front).image = picture(fmt, 13, 7);
+        d.picture(Side::Back).clear();
+        d.picture(Side::Inlay).image = picture(fmt, 33, 2);
+
+        CoverDocument back;
+        readCoverData(back, saved(d));
+
+        CoverDocument expected = d;
+        expected.dataVersion = QStringLiteral("0.8");
+        for (Side s : AllSides) {
+            if (expected.picture(s).present()) {
+                expected.picture(s).pictureSource = QStringLiteral("x");
+            }
+        }
+        for (Side s : AllSides) {
+            QCOMPARE(back.picture(s).pictureSource, expected.picture(s).pictureSource);
+            const QImage& want = expected.picture(s).image;
+            const QImage& got = back.picture(s).image;
+            QCOMPARE(got.size(), want.size());
+            for (int y = 0; y < want.height(); ++y) {
+                for (int x = 0; x < want.width(); ++x) {
+                    const QRgb w = want.pixel(x, y);
+                    const QRgb g = got.pixel(x, y);
+                    QCOMPARE(qRgb(qRed(g), qGreen(g), qBlue(g)), qRgb(qRed(w), qGreen(w), qBlue(w)));
+                    if (want.hasAlphaChannel()) {
+                        QCOMPARE(qAlpha(g), qAlpha(w));
+                    }
+                }
+            }
+            back.picture(s).image = expected.picture(s).image;
+        }
+        QCOMPARE(back.tracks, expected.tracks);
+        QCOMPARE(back.note, expected.note);
+        // What survives a save and a load byte for byte is the file itself.
+        QCOMPARE(saved(back), saved(expected));
+    }
+
+    void readsEachVersionWithItsParts_data() {
+        QTest::addColumn<QByteArray>("version");
+        for (const char* v : {"0.2", "0.3", "0.4", "0.5", "0.7", "0.8"}) {
+            QTest::newRow(v) << QByteArray(v);
+        }
+    }
+    void readsEachVersionWithItsParts() {
+        QFETCH(QByteArray, version);
+        Parts parts;
+        parts.back = bmp24();
+        parts.inlay = bmp24();
+        CoverDocument d = before();
+        readCoverData(d, coverFile(version, parts));
+        const CoverDocument old = before();
+
+        QCOMPARE(d.dataVersion, QString::fromLatin1(version));
+        // Front block of length 0 empties the front; back holds the bitmap read back with source "x".
+        QVERIFY(!d.picture(Side::Front).present());
+        QCOMPARE(d.picture(Side::Back).pictureSource, QStringLiteral("x"));
+        QCOMPARE(d.picture(Side::Back).image.pixel(0, 1), qRgb(255, 0, 0));
+        QCOMPARE(d.picture(Side::Back).image.pixel(0, 0), qRgb(0, 0, 255));
+
+        if (version == "0.2") {
+            QCOMPARE(d.titleText, QStringLiteral("Old title"));
+            QCOMPARE(d.subtitleText, QStringLiteral("Old sub"));
+            QCOMPARE(d.titleSize, 10); // 5 clamped
+            QCOMPARE(d.subtitleSize, 15);
+            QCOMPARE(d.titleAlignment, AlignCentre);
+            QCOMPARE(d.subtitleAlignment, AlignCentre);
+            QVERIFY(d.frontData && !d.backData);
+            QCOMPARE(d.titleFont, old.titleFont);
+        } else {
+            QCOMPARE(d.titleText, QStringLiteral("Stored title"));
+            QCOMPARE(d.titleSize, 35);
+            QCOMPARE(d.subtitleSize, 100); // 150 clamped
+            QCOMPARE(d.titleAlignment, AlignLeft);
+            QCOMPARE(d.subtitleAlignment, AlignRight);
+            QCOMPARE(d.frontColor, WinColor(0x112233));
+            QCOMPARE(d.backColor, WinColor(0x445566));
+        }
+        const bool hasB = version >= "0.5";
+        if (hasB) {
+            QCOMPARE(d.titleFont, QStringLiteral("Times"));
+            QCOMPARE(d.subtitleFont, QStringLiteral("Courier New"));
+            QVERIFY(d.titleBold && !d.subtitleBold && d.backBold);
+            QCOMPARE(d.spineDirection, 3);
+        } else if (version != "0.2") {
+            QCOMPARE(d.titleFont, QStringLiteral("Arial"));
+            QCOMPARE(d.backFont, QStringLiteral("Arial"));
+            QCOMPARE(d.spineDirection, old.spineDirection);
+        }
+        const QStringList storedNote{QStringLiteral("line one"), QStringLiteral("line two")};
+        QCOMPARE(d.note, version >= "0.4" ? storedNote : old.note);
+        if (version >= "0.7") {
+            QCOMPARE(d.tracks.size(), 2);
+            QCOMPARE(d.tracks[1], (TrackEntry{QStringLiteral("Outro"), QStringLiteral("10:11"), false}));
+            QCOMPARE(d.trackListStyle, 2);
+            QVERIFY(d.frontTrackList && d.backTrackList);
+        } else {
+            QCOMPARE(d.tracks, old.tracks);
+            QCOMPARE(d.trackListStyle, old.trackListStyle);
+        }
+        if (version == "0.8") {
+            QCOMPARE(d.inlayColor, WinColor(0x010203));
+            QVERIFY(d.inlayPrint && d.frontBorder && d.backBorder && d.inlayBorder);
+            QCOMPARE(d.picture(Side::Inlay).pictureSource, QStringLiteral("x"));
+        } else {
+            QCOMPARE(d.inlayColor, old.inlayColor);
+            QCOMPARE(d.frontBorder, old.frontBorder);
+            QCOMPARE(d.picture(Side::Inlay).pictureSource, old.picture(Side::Inlay).pictureSource);
+        }
+    }
+
+    void oddValuesFollowTheReaderRules_data() {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<int>("expectedDirection");
+        QTest::addColumn<int>("expectedStyle");
+        QTest::newRow("in range") << 4 << 1 << 4 << 1;
+        QTest::newRow("direction 0, style 3") << 0 << 3 << 1 << 2;
+        QTest::newRow("direction 9, style -1") << 9 << -1 << 1 << 2;
+    }
+    void oddValuesFollowTheReaderRules() {
+        QFETCH(int, direction);
+        QFETCH(int, style);
+        Parts p;
+        p.recordB = recordB();
+        p.recordB[306] = char(direction);
+        p.recordC = i32(style) + QByteArray(4, '\0');
+        p.note.clear(); // length 0: the note stays
+        p.tracks.clear();
+        CoverDocument d = before();
+        d.trackListStyle = 2;
+        d.spineDirection = 2;
+        readCoverData(d, coverFile("0.8", p));
+        QTEST(d.spineDirection, "expectedDirection");
+        QTEST(d.trackListStyle, "expectedStyle");
+        QCOMPARE(d.note, before().note);
+        QCOMPARE(d.tracks, before().tracks);
+    }
+
+    void negativeBlockLengthsLeaveWhatWasThere() {
+        QByteArray f = coverFile("0.8");
+        // Replace the note block (at 892) with a length of -5 and no text.
+        const int noteLen = int(Parts{}.note.size());
+        f.replace(892, 4 + noteLen, i32(-5));
+        CoverDocument d = before();
+        readCoverData(d, f);
+        QCOMPARE(d.note, before().note);
+        QCOMPARE(d.tracks.size(), 2);
+    }
+
+    void recordLengthsOtherThanTheLayout_data() {
+        QTest::addColumn<int>("storedLength");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::newRow("longer: extra bytes skipped") << 600 << QStringLiteral("Stored title");
+        QTest::newRow("shorter: the rest stays") << 100 << QStringLiteral("Stored title");
+        QTest::newRow("zero: nothing read") << 0 << QStringLiteral("My DiSc");
+    }
+    void recordLengthsOtherThanTheLayout() {
+        QFETCH(int, storedLength);
+        QByteArray a = recordA().left(storedLength);
+        a += QByteArray(std::max(0, storedLength - 540), 'Z');
+        QByteArray f = coverFile("0.3");
+        f.replace(13, 4 + 540, i32(storedLength) + a);
+        CoverDocument d;
+        d.subtitleSize = 33;
+        readCoverData(d, f);
+        QTEST(d.titleText, "expectedTitle");
+        // A short record leaves the fields past its end as the document had them.
+        QCOMPARE(d.subtitleSize, storedLength >= 532 ? 100 : 33);
+    }
+
+    void errorsCarryTheirTexts_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray good = coverFile("0.8");
+        const qsizetype pictures = good.size() - 4 - 36; // start of the front picture block
+        auto patched = [&](qsizetype at, const QByteArray& with) {
+            QByteArray f = good;
+            f.replace(at, with.size(), with);
+            return f;
+        };
+        QTest::newRow("magic") << patched(0, "\x03PLX")
+                               << QByteArray("No right file format for Platterwise.");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("No right file format for Platterwise.");
+        QTest::newRow("unknown version")
+            << patched(4, "\x03"
+                          "0.6")
+            << QByteArray("Unknown cover file version \"0.6\"; this program reads versions 0.2 "
+                          "to 0.8.");
+        QTest::newRow("header marker") << patched(8, i32(101)) << QByteArray("No file header.");
+        for (int k = 0; k < 3; ++k) {
+            const QByteArray n = QByteArray::number(k + 1);
+            QTest::newRow("no bitmap " + n)
+                << patched(pictures + 12 * k, i32(201)) << QByteArray("NO BITMAP " + n);
+            QTest::newRow("end bitmap " + n)
+                << patched(pictures + 12 * k + 8, i32(301)) << QByteArray("FAIL END BITMAP " + n);
+        }
+        QTest::newRow("end marker") << patched(good.size() - 4, i32(998))
+                                    << QByteArray("I CANNOT FIND END OF FILE");
+        QTest::newRow("truncated") << good.left(good.size() - 2) << QByteArray("I CANNOT FIND END OF FILE");
+        QTest::newRow("note past the end") << patched(892, i32(1 << 30)) << QByteArray("Stream read error");
+        QTest::newRow("huge picture length")
+            << patched(pictures + 4, i32(0x7FFFFFF0)) << QByteArray("Stream read error");
+        Parts bad;
+        bad.front = "BMnot a bitmap at all, but long enough to have headers";
+        QTest::newRow("bad bitmap") << coverFile("0.8", bad) << QByteArray("Bitmap image is not valid");
+        Parts odd;
+        odd.tracks = "One\r\n01:00\r\nTwo\r\n";
+        QTest::newRow("odd track text")
+            << coverFile("0.8", odd) << QByteArray("List index out of bounds (3)");
+    }
+    void errorsCarryTheirTexts() {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, message);
+        CoverDocument d;
+        try {
+            readCoverData(d, file);
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QString::fromUtf8(message));
+        }
+    }
+
+    void failedLoadLeavesDocumentAsItWas() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bad.pwx"));
+        Parts p;
+        p.back = "BMbroken";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(coverFile("0.8", p)); // the note, tracks and front read before the bad back picture
+        f.close();
+        CoverDocument d = before();
+        QVERIFY_THROWS_EXCEPTION(Error, loadCoverFile(d, path));
+        const CoverDocument old = before();
+        QCOMPARE(d.note, old.note);
+        QCOMPARE(d.tracks, old.tracks);
+        QCOMPARE(d.picture(Side::Front).pictureSource, old.picture(Side::Front).pictureSource);
+        QCOMPARE(d.titleText, old.titleText);
+        QVERIFY(d.dataVersion.isEmpty());
+    }
+
+    void missingFileFailsWithTheSystemText() {
+        CoverDocument d;
+        try {
+            loadCoverFile(d, QStringLiteral("/nonexistent/x.pwx"));
+            QFAIL("no error");
+        } catch (const FileError& e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Cannot open file \"/nonexistent/x.pwx\".")));
+        }
+    }
+
+    void plainSaveReplacesTheTargetAndLoads() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cover.pwx"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(5000, 'o'));
+        old.close();
+        CoverDocument d;
+        d.titleText = QStringLiteral("Saved");
+        saveCoverFile(d, path);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("cover.pwx")});
+        CoverDocument back;
+        loadCoverFile(back, path);
+        QCOMPARE(back.titleText, QStringLiteral("Saved"));
+        QCOMPARE(back.saveType, SaveType::Plain);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCoverFile)
+#include "test_cover_file.moc"
