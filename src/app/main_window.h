@@ -108,6 +108,10 @@ private:
     void fillDrivePicker();
     void fillServerPicker();
     QWidget* headerBar(const QString& text, QWidget* page, bool grey = false, int y = 0);
+    // Writes every value the control's signal carries into the document field at once (not while
+    // showDocument() fills the controls).
+    template <typename Arg, typename Sender, typename Signal, typename Field>
+    void bind(Sender* sender, Signal signal, Field CoverDocument::*field);
     void bindFlag(QCheckBox* box, bool CoverDocument::*field);
     void setAlignment(bool subtitle, TextAlignment a);
     void showAlignment(bool subtitle);

@@ -95,13 +95,16 @@ QWidget* TForm1::headerBar(const QString& text, QWidget* page, bool grey, int y)
     return bar;
 }
 
-void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field) {
-    connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+template <typename Arg, typename Sender, typename Signal, typename Field>
+void TForm1::bind(Sender* sender, Signal signal, Field CoverDocument::*field) {
+    connect(sender, signal, this, [this, field](Arg value) {
         if (!m_showing) {
-            m_doc.*field = on;
+            m_doc.*field = value;
         }
     });
 }
+
+void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field) { bind<bool>(box, &QCheckBox::toggled, field); }
 
 QWidget* TForm1::buildDataTab() {
     auto* page = named(new QWidget, "TabSheet3");
@@ -201,26 +204,10 @@ QWidget* TForm1::buildTitlePage(bool subtitle) {
     int CoverDocument::*size = subtitle ? &CoverDocument::subtitleSize : &CoverDocument::titleSize;
     bool CoverDocument::*bold = subtitle ? &CoverDocument::subtitleBold : &CoverDocument::titleBold;
     QString CoverDocument::*font = subtitle ? &CoverDocument::subtitleFont : &CoverDocument::titleFont;
-    connect(m_titleEdit[k], &QLineEdit::textChanged, this, [this, text](const QString& t) {
-        if (!m_showing) {
-            m_doc.*text = t;
-        }
-    });
-    connect(m_sizeEdit[k], &QSpinBox::valueChanged, this, [this, size](int v) {
-        if (!m_showing) {
-            m_doc.*size = v;
-        }
-    });
-    connect(m_boldButton[k], &QToolButton::toggled, this, [this, bold](bool on) {
-        if (!m_showing) {
-            m_doc.*bold = on;
-        }
-    });
-    connect(m_fontBox[k], &QComboBox::editTextChanged, this, [this, font](const QString& name) {
-        if (!m_showing) {
-            m_doc.*font = name;
-        }
-    });
+    bind<const QString&>(m_titleEdit[k], &QLineEdit::textChanged, text);
+    bind<int>(m_sizeEdit[k], &QSpinBox::valueChanged, size);
+    bind<bool>(m_boldButton[k], &QToolButton::toggled, bold);
+    bind<const QString&>(m_fontBox[k], &QComboBox::editTextChanged, font);
     connect(color, &QPushButton::clicked, this, [this, subtitle] { chooseTextColor(subtitle); });
     return page;
 }
@@ -327,16 +314,8 @@ QWidget* TForm1::buildBackPage() {
     bindFlag(m_backPrint, &CoverDocument::backPrint);
     bindFlag(m_backBorder, &CoverDocument::backBorder);
     connect(m_colorBox[1], &ColorComboBox::colorChanged, this, [this](WinColor c) { m_doc.backColor = c; });
-    connect(m_fontBox[2], &QComboBox::editTextChanged, this, [this](const QString& name) {
-        if (!m_showing) {
-            m_doc.backFont = name;
-        }
-    });
-    connect(m_backBold, &QToolButton::toggled, this, [this](bool on) {
-        if (!m_showing) {
-            m_doc.backBold = on;
-        }
-    });
+    bind<const QString&>(m_fontBox[2], &QComboBox::editTextChanged, &CoverDocument::backFont);
+    bind<bool>(m_backBold, &QToolButton::toggled, &CoverDocument::backBold);
     return page;
 }
 
