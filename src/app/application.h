@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QApplication>
 #include <exception>
 #include <functional>
+#include <QApplication>
 
 namespace pw {
 

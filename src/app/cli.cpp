@@ -39,7 +39,8 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     buildParser(parser);
     if (!parser.parse(args)) {
-        err << parser.errorText() << "\n" << "Try 'platterwise --help'.\n";
+        err << parser.errorText() << "\n"
+            << "Try 'platterwise --help'.\n";
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
@@ -80,7 +81,8 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
             step->run(job);
         }
     } catch (const UsageError& e) {
-        err << e.message() << "\n" << "Try 'platterwise --help'.\n";
+        err << e.message() << "\n"
+            << "Try 'platterwise --help'.\n";
         return 2;
     } catch (const AlbumChoiceNeeded& e) {
         err << e.message() << "\n";

@@ -3,10 +3,10 @@
 #include "document/cover_document.h"
 #include "document/error.h"
 
+#include <functional>
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
-#include <functional>
 #include <vector>
 
 namespace pw::cli {
@@ -37,7 +37,7 @@ struct CliOption {
     QStringList names;
     QString valueName; // empty for a switch
     QString description;
-    int order = 0;     // edits 100..199, outputs 200..299
+    int order = 0; // edits 100..199, outputs 200..299
     std::function<void(BatchJob&)> run;
     // Checks the option's value before anything is loaded or written (usage errors).
     std::function<void(const QCommandLineParser&)> check = {};

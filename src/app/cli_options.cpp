@@ -36,32 +36,54 @@ void dump(BatchJob& job) {
 
 const std::vector<CliOption>& optionTable() {
     static const std::vector<CliOption> table{
-        {{QStringLiteral("print-tracks")}, QStringLiteral("SPEC"),
-         QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."), 130,
+        {{QStringLiteral("print-tracks")},
+         QStringLiteral("SPEC"),
+         QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."),
+         130,
          applyPrintTracks},
-        {{QStringLiteral("set")}, QStringLiteral("FIELD=VALUE"),
-         QStringLiteral("Set a document field (repeatable)."), 160, applySet},
+        {{QStringLiteral("set")},
+         QStringLiteral("FIELD=VALUE"),
+         QStringLiteral("Set a document field (repeatable)."),
+         160,
+         applySet},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
-        {{QStringLiteral("save-as")}, QStringLiteral("OUT"),
-         QStringLiteral("Save the cover file as the designer's Save does."), 220,
+        {{QStringLiteral("save-as")},
+         QStringLiteral("OUT"),
+         QStringLiteral("Save the cover file as the designer's Save does."),
+         220,
          [](BatchJob& job) {
              const bool compressed = job.parser.isSet(QStringLiteral("compressed"));
              job.doc.fileName = job.parser.value(QStringLiteral("save-as"));
              job.doc.saveType = compressed ? SaveType::Compressed : SaveType::Plain;
              saveCoverFile(job.doc, job.doc.fileName);
          }},
-        {{QStringLiteral("compressed")}, {}, QStringLiteral("With --save-as: write a compressed cover file."), 0, {},
+        {{QStringLiteral("compressed")},
+         {},
+         QStringLiteral("With --save-as: write a compressed cover file."),
+         0,
+         {},
          [](const QCommandLineParser& parser) {
              if (!parser.isSet(QStringLiteral("save-as"))) {
                  throw UsageError(QStringLiteral("--compressed goes with --save-as."));
              }
          }},
-        {{QStringLiteral("export-png")}, QStringLiteral("PREFIX"),
-         QStringLiteral("Write the preview image of a view to PREFIX.png."), 240, exportPng},
-        {{QStringLiteral("view")}, QStringLiteral("VIEW"),
-         QStringLiteral("The view for --export-png: front-back (default) or inlay."), 240, {}, checkExportOptions},
-        {{QStringLiteral("zoom")}, QStringLiteral("ZOOM"),
-         QStringLiteral("The zoom for --export-png: 25, 50 (default), 75 or 100."), 240, {}, checkExportOptions},
+        {{QStringLiteral("export-png")},
+         QStringLiteral("PREFIX"),
+         QStringLiteral("Write the preview image of a view to PREFIX.png."),
+         240,
+         exportPng},
+        {{QStringLiteral("view")},
+         QStringLiteral("VIEW"),
+         QStringLiteral("The view for --export-png: front-back (default) or inlay."),
+         240,
+         {},
+         checkExportOptions},
+        {{QStringLiteral("zoom")},
+         QStringLiteral("ZOOM"),
+         QStringLiteral("The zoom for --export-png: 25, 50 (default), 75 or 100."),
+         240,
+         {},
+         checkExportOptions},
     };
     return table;
 }

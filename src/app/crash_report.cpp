@@ -44,7 +44,9 @@ QString systemLineFor(const QString& kernelRelease) {
     return QStringLiteral("OS: Linux Win:%1.%2#%3").arg(number(1), number(2), number(3));
 }
 
-QString systemLine() { return systemLineFor(QSysInfo::kernelVersion()); }
+QString systemLine() {
+    return systemLineFor(QSysInfo::kernelVersion());
+}
 
 QString record(const QDateTime& when, const QString& typeName, const QString& message, const QString& chain,
                const QString& system) {
@@ -71,11 +73,14 @@ QString warningText(const QString& message, const QString& supportMail) {
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-QString logPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dumperror.log")); }
+QString logPath() {
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dumperror.log"));
+}
 
 QString supportMail() {
     const QSettings settings;
-    return settings.value(QStringLiteral("supportMail"), QStringLiteral("support@platterwise.org")).toString();
+    return settings.value(QStringLiteral("supportMail"), QStringLiteral("support@platterwise.org"))
+        .toString();
 }
 
 bool appendToLog(const QString& path, const QByteArray& bytes) {
@@ -88,18 +93,20 @@ bool appendToLog(const QString& path, const QByteArray& bytes) {
 
 bool report(QObject* sender, const std::exception& error, QWidget* parent) {
     const QString message = errorMessage(error);
-    const QString rec = record(QDateTime::currentDateTime(), QString::fromLatin1(errorTypeName(error)), message,
-                               senderChain(sender), systemLine());
+    const QString rec = record(QDateTime::currentDateTime(), QString::fromLatin1(errorTypeName(error)),
+                               message, senderChain(sender), systemLine());
     appendToLog(logPath(), toAnsi(rec));
 
     const QString text = warningText(message, supportMail());
     if (askHook()) {
         return askHook()(text);
     }
-    return QMessageBox::warning(parent, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::warning(parent, QStringLiteral("Warning"), text,
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-void setAskHook(AskHook hook) { askHook() = std::move(hook); }
+void setAskHook(AskHook hook) {
+    askHook() = std::move(hook);
+}
 
 } // namespace pw::crash

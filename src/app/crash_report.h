@@ -1,10 +1,10 @@
 #pragma once
 
+#include <exception>
+#include <functional>
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <exception>
-#include <functional>
 
 class QObject;
 class QWidget;

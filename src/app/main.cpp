@@ -3,10 +3,10 @@
 #include "app/main_window.h"
 #include "document/error.h"
 
-#include <QMessageBox>
-#include <QTextStream>
 #include <cstdio>
 #include <memory>
+#include <QMessageBox>
+#include <QTextStream>
 
 namespace {
 

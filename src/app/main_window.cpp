@@ -92,30 +92,31 @@ TForm1::~TForm1() = default;
 // The steps run, in this order, once every control exists.
 void TForm1::runCreationSteps() {
     m_helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plw.chm")); // 1
-    if (auto* app = PlatterwiseApplication::instance()) {                                           // 2
-        app->setExceptionHook([this](QObject* sender, const std::exception& e) { HandleAppException(sender, e); });
+    if (auto* app = PlatterwiseApplication::instance()) {                                          // 2
+        app->setExceptionHook(
+            [this](QObject* sender, const std::exception& e) { HandleAppException(sender, e); });
     }
     m_untitledName = DefaultUntitledName; // 3
     m_doc.trackListStyle = 1;             // 4
     m_doc.titleColor = m_doc.subtitleColor = Black;
-    showEditorTab(0);                     // 5
-    for (Side side : AllSides) {          // 6
+    showEditorTab(0);            // 5
+    for (Side side : AllSides) { // 6
         drawEmptyFrame(side);
     }
-    m_tree->expandAll();                  // 7
-    m_notebook->setCurrentIndex(4);       // 8
+    m_tree->expandAll();                                          // 7
+    m_notebook->setCurrentIndex(4);                               // 8
     m_doc.titleAlignment = m_doc.subtitleAlignment = AlignCentre; // 9
     m_doc.picture(Side::Front).pictureSource.clear();             // 10
     m_doc.picture(Side::Back).pictureSource.clear();
-    m_doc.frontColor = m_doc.backColor = m_doc.inlayColor = White; // 11
-    m_doc.tracks.clear();                                          // 12
+    m_doc.frontColor = m_doc.backColor = m_doc.inlayColor = White;                   // 11
+    m_doc.tracks.clear();                                                            // 12
     m_doc.titleFont = m_doc.subtitleFont = m_doc.backFont = QStringLiteral("Arial"); // 13
-    loadProxySettings();                  // 14
-    applyInterfaceLanguage();             // 15
-    m_doc.fileName = m_untitledName;      // 16
-    fillDrivePicker();                    // 17
-    fillServerPicker();                   // 18
-    m_viewPicker->setCurrentIndex(0);     // 19
+    loadProxySettings();                                                             // 14
+    applyInterfaceLanguage();                                                        // 15
+    m_doc.fileName = m_untitledName;                                                 // 16
+    fillDrivePicker();                                                               // 17
+    fillServerPicker();                                                              // 18
+    m_viewPicker->setCurrentIndex(0);                                                // 19
     showDocument();
 }
 
@@ -137,19 +138,30 @@ void TForm1::buildActions() {
     QStyle* st = QApplication::style();
     const Def defs[] = {
         {&m_actNew, "New1", "New", {}, themed("document-new", QStyle::SP_FileIcon)},
-        {&m_actLoad, "Load1", "Load ", QKeySequence(Qt::CTRL | Qt::Key_O), themed("document-open", QStyle::SP_DialogOpenButton)},
-        {&m_actSave, "Save1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), themed("document-save", QStyle::SP_DialogSaveButton)},
+        {&m_actLoad, "Load1", "Load ", QKeySequence(Qt::CTRL | Qt::Key_O),
+         themed("document-open", QStyle::SP_DialogOpenButton)},
+        {&m_actSave, "Save1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S),
+         themed("document-save", QStyle::SP_DialogSaveButton)},
         {&m_actSaveAs, "Saveas1", "Save as ...", {}, themed("document-save-as", QStyle::SP_DialogSaveButton)},
-        {&m_actPrint, "Print1", "Print ...", QKeySequence(Qt::CTRL | Qt::Key_P), themed("document-print", QStyle::SP_FileDialogDetailedView)},
+        {&m_actPrint, "Print1", "Print ...", QKeySequence(Qt::CTRL | Qt::Key_P),
+         themed("document-print", QStyle::SP_FileDialogDetailedView)},
         {&m_actExit, "Exit1", "Exit", {}, themed("application-exit", QStyle::SP_DialogCloseButton)},
-        {&m_actTab[0], "Front1", "Front", QKeySequence(Qt::CTRL | Qt::Key_1), st->standardIcon(QStyle::SP_ArrowRight)},
-        {&m_actTab[1], "Back1", "Back", QKeySequence(Qt::CTRL | Qt::Key_2), st->standardIcon(QStyle::SP_ArrowLeft)},
-        {&m_actTab[2], "InLay1", "InLay", QKeySequence(Qt::CTRL | Qt::Key_3), st->standardIcon(QStyle::SP_FileDialogListView)},
-        {&m_actTab[3], "Data1", "Data", QKeySequence(Qt::CTRL | Qt::Key_4), st->standardIcon(QStyle::SP_FileDialogInfoView)},
-        {&m_actTab[4], "Track1", "Track", QKeySequence(Qt::CTRL | Qt::Key_5), st->standardIcon(QStyle::SP_MediaPlay)},
-        {&m_actRefresh, "Refresh1", "Refresh", QKeySequence(Qt::CTRL | Qt::Key_R), themed("view-refresh", QStyle::SP_BrowserReload)},
-        {&m_actHelp, "Programhelp1", "Program help", QKeySequence(Qt::Key_F1), themed("help-contents", QStyle::SP_DialogHelpButton)},
-        {&m_actAbout, "About1", "About", QKeySequence(Qt::SHIFT | Qt::Key_F1), themed("help-about", QStyle::SP_MessageBoxInformation)},
+        {&m_actTab[0], "Front1", "Front", QKeySequence(Qt::CTRL | Qt::Key_1),
+         st->standardIcon(QStyle::SP_ArrowRight)},
+        {&m_actTab[1], "Back1", "Back", QKeySequence(Qt::CTRL | Qt::Key_2),
+         st->standardIcon(QStyle::SP_ArrowLeft)},
+        {&m_actTab[2], "InLay1", "InLay", QKeySequence(Qt::CTRL | Qt::Key_3),
+         st->standardIcon(QStyle::SP_FileDialogListView)},
+        {&m_actTab[3], "Data1", "Data", QKeySequence(Qt::CTRL | Qt::Key_4),
+         st->standardIcon(QStyle::SP_FileDialogInfoView)},
+        {&m_actTab[4], "Track1", "Track", QKeySequence(Qt::CTRL | Qt::Key_5),
+         st->standardIcon(QStyle::SP_MediaPlay)},
+        {&m_actRefresh, "Refresh1", "Refresh", QKeySequence(Qt::CTRL | Qt::Key_R),
+         themed("view-refresh", QStyle::SP_BrowserReload)},
+        {&m_actHelp, "Programhelp1", "Program help", QKeySequence(Qt::Key_F1),
+         themed("help-contents", QStyle::SP_DialogHelpButton)},
+        {&m_actAbout, "About1", "About", QKeySequence(Qt::SHIFT | Qt::Key_F1),
+         themed("help-about", QStyle::SP_MessageBoxInformation)},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(d.icon, QString::fromLatin1(d.caption), this);
@@ -304,7 +316,8 @@ QWidget* TForm1::buildPreviewPanel() {
     zoomLabel->move(184, 8);
     m_zoomPicker = new QComboBox(bar);
     m_zoomPicker->setObjectName(QStringLiteral("FlatComboBox1"));
-    m_zoomPicker->addItems({QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("100")});
+    m_zoomPicker->addItems(
+        {QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("100")});
     m_zoomPicker->setCurrentIndex(1);
     m_zoomPicker->setGeometry(216, 4, 61, 21);
     auto* percent = new QLabel(QStringLiteral("%"), bar);
@@ -316,10 +329,13 @@ QWidget* TForm1::buildPreviewPanel() {
 }
 
 void TForm1::updateTitle() {
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QStringLiteral("Platterwise"), QFileInfo(m_doc.fileName).fileName()));
+    setWindowTitle(
+        QStringLiteral("%1 - %2").arg(QStringLiteral("Platterwise"), QFileInfo(m_doc.fileName).fileName()));
 }
 
-void TForm1::showEditorTab(int n) { m_pageControl->setCurrentIndex(n); }
+void TForm1::showEditorTab(int n) {
+    m_pageControl->setCurrentIndex(n);
+}
 
 // A blank image of the box's size with a dotted frame along its edges: the look of an empty side.
 void TForm1::drawEmptyFrame(Side side) {
@@ -379,9 +395,15 @@ void TForm1::New1Click() {
     showDocument();
 }
 
-void TForm1::Save1Click() { m_files->Save1Click(); }
-void TForm1::Saveas1Click() { m_files->Saveas1Click(); }
-void TForm1::Print1Click() { m_preview->Printuj(QStringLiteral("T")); }
+void TForm1::Save1Click() {
+    m_files->Save1Click();
+}
+void TForm1::Saveas1Click() {
+    m_files->Saveas1Click();
+}
+void TForm1::Print1Click() {
+    m_preview->Printuj(QStringLiteral("T"));
+}
 
 void TForm1::Refresh1Click() {
     m_preview->Printuj(QStringLiteral("S"));

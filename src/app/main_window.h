@@ -2,9 +2,9 @@
 
 #include "document/cover_document.h"
 
-#include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <QMainWindow>
 
 class QAction;
 class QCheckBox;

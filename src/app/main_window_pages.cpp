@@ -104,7 +104,9 @@ void TForm1::bind(Sender* sender, Signal signal, Field CoverDocument::*field) {
     });
 }
 
-void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field) { bind<bool>(box, &QCheckBox::toggled, field); }
+void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field) {
+    bind<bool>(box, &QCheckBox::toggled, field);
+}
 
 QWidget* TForm1::buildDataTab() {
     auto* page = named(new QWidget, "TabSheet3");
@@ -118,14 +120,15 @@ QWidget* TForm1::buildDataTab() {
     QPalette pal = m_tree->palette();
     pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
-    pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::HighlightedText));
+    pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
     m_tree->setPalette(pal);
     struct Node {
         const char* caption;
         int pageNumber;
     };
-    const Node nodes[] = {{"This cover", 5}, {"Title", 1},  {"Subtitle", 2},    {"Front", 3},
-                          {"Back", 4},       {"Inlay", 7},  {"Audio tracks", 6}};
+    const Node nodes[] = {{"This cover", 5}, {"Title", 1}, {"Subtitle", 2},    {"Front", 3},
+                          {"Back", 4},       {"Inlay", 7}, {"Audio tracks", 6}};
     auto* root = new QTreeWidgetItem(m_tree, {QString::fromLatin1(nodes[0].caption)});
     root->setData(0, Qt::UserRole, nodes[0].pageNumber);
     for (int i = 1; i < 7; ++i) {
@@ -193,9 +196,11 @@ QWidget* TForm1::buildTitlePage(bool subtitle) {
         b->setCheckable(true);
         b->setGeometry(8 + i * 25, 128, 23, 21);
         m_alignButton[k][i] = b;
-        connect(b, &QToolButton::clicked, this, [this, subtitle, a = values[i]] { setAlignment(subtitle, a); });
+        connect(b, &QToolButton::clicked, this,
+                [this, subtitle, a = values[i]] { setAlignment(subtitle, a); });
     }
-    auto* color = named(new QPushButton(QStringLiteral("Color"), page), subtitle ? "FlatButton6" : "FlatButton9");
+    auto* color =
+        named(new QPushButton(QStringLiteral("Color"), page), subtitle ? "FlatButton6" : "FlatButton9");
     color->setGeometry(8, 160, 75, 25);
     label(QStringLiteral("Font name"), page, 8, 194);
     m_fontBox[k] = fontPicker(page, subtitle ? "FontComboBox2" : "FontComboBox1", 8, 210);
@@ -401,7 +406,9 @@ QWidget* TForm1::buildTrackTab() {
     return page;
 }
 
-void TForm1::setDataVersionLabel(const QString& text) { m_dataVer->setText(text); }
+void TForm1::setDataVersionLabel(const QString& text) {
+    m_dataVer->setText(text);
+}
 
 void TForm1::showDocument() {
     m_showing = true;

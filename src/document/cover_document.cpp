@@ -2,8 +2,8 @@
 
 #include "document/error.h"
 
-#include <QColor>
 #include <algorithm>
+#include <QColor>
 
 namespace pw {
 
@@ -46,7 +46,9 @@ void CoverDocument::resetForNew(const QString& untitledName) {
     frontBorder = backBorder = inlayBorder = false;
 }
 
-int clampTextSize(int size) { return std::clamp(size, 10, 100); }
+int clampTextSize(int size) {
+    return std::clamp(size, 10, 100);
+}
 
 const std::array<NamedColor, 16>& namedColors() {
     static const std::array<NamedColor, 16> colors{{
@@ -70,7 +72,9 @@ const std::array<NamedColor, 16>& namedColors() {
     return colors;
 }
 
-QColor toQColor(WinColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+QColor toQColor(WinColor c) {
+    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
 
 WinColor fromQColor(const QColor& c) {
     return WinColor(c.red()) | (WinColor(c.green()) << 8) | (WinColor(c.blue()) << 16);

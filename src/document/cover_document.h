@@ -1,11 +1,11 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <array>
-#include <cstdint>
 
 namespace pw {
 

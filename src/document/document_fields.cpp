@@ -2,11 +2,11 @@
 
 #include "document/error.h"
 
+#include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <functional>
 #include <vector>
 
 namespace pw {
@@ -21,18 +21,28 @@ struct Field {
     std::function<void(CoverDocument&, const QJsonValue&)> set;
 };
 
-#define PW_FIELD(member, kind, type)                                                                        \
+#define PW_FIELD(member, kind, type)                                                                         \
     Field {                                                                                                  \
-        #member, kind, [](const CoverDocument& d) { return QJsonValue(type(d.member)); },                   \
-            [](CoverDocument& d, const QJsonValue& v) { d.member = fromJson<decltype(d.member)>(v); }       \
+#member, kind, [](const CoverDocument& d) { return QJsonValue(type(d.member)); },                   \
+            [](CoverDocument& d, const QJsonValue& v) { d.member = fromJson<decltype(d.member)>(v); }        \
     }
 
 template <typename T> T fromJson(const QJsonValue& v);
-template <> QString fromJson<QString>(const QJsonValue& v) { return v.toString(); }
-template <> int fromJson<int>(const QJsonValue& v) { return int(v.toInteger()); }
-template <> bool fromJson<bool>(const QJsonValue& v) { return v.toBool(); }
-template <> WinColor fromJson<WinColor>(const QJsonValue& v) { return WinColor(v.toInteger()); }
-template <> TextAlignment fromJson<TextAlignment>(const QJsonValue& v) { return TextAlignment(v.toInteger()); }
+template <> QString fromJson<QString>(const QJsonValue& v) {
+    return v.toString();
+}
+template <> int fromJson<int>(const QJsonValue& v) {
+    return int(v.toInteger());
+}
+template <> bool fromJson<bool>(const QJsonValue& v) {
+    return v.toBool();
+}
+template <> WinColor fromJson<WinColor>(const QJsonValue& v) {
+    return WinColor(v.toInteger());
+}
+template <> TextAlignment fromJson<TextAlignment>(const QJsonValue& v) {
+    return TextAlignment(v.toInteger());
+}
 
 const std::vector<Field>& fields() {
     static const std::vector<Field> table{
@@ -58,7 +68,8 @@ const std::vector<Field>& fields() {
         PW_FIELD(backFont, Kind::Text, QString),
         PW_FIELD(backBold, Kind::Flag, bool),
         PW_FIELD(spineDirection, Kind::Direction, int),
-        Field{"note", Kind::Note, [](const CoverDocument& d) { return QJsonValue(QJsonArray::fromStringList(d.note)); },
+        Field{"note", Kind::Note,
+              [](const CoverDocument& d) { return QJsonValue(QJsonArray::fromStringList(d.note)); },
               [](CoverDocument& d, const QJsonValue& v) {
                   d.note.clear();
                   for (const QJsonValue& line : v.toArray()) {
@@ -163,7 +174,9 @@ QStringList documentFieldNames() {
     return names;
 }
 
-bool isDocumentField(const QString& name) { return findField(name) != nullptr; }
+bool isDocumentField(const QString& name) {
+    return findField(name) != nullptr;
+}
 
 void setDocumentField(CoverDocument& doc, const QString& name, const QString& value) {
     const Field* f = findField(name);
@@ -186,7 +199,8 @@ QByteArray documentToJson(const CoverDocument& doc) {
     };
     add("fileName", doc.fileName);
     add("saveType", int(doc.saveType));
-    add("dataVersion", doc.dataVersion.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(doc.dataVersion));
+    add("dataVersion",
+        doc.dataVersion.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(doc.dataVersion));
     for (const Field& f : fields()) {
         add(f.name, f.get(doc));
     }

@@ -44,9 +44,10 @@ private Q_SLOTS:
     }
 
     void editsApplyBeforeOutputsWhateverTheOrder() {
-        const Result r = run({QStringLiteral("--dump"), QStringLiteral("--set"), QStringLiteral("titleSize=35"),
-                              QStringLiteral("--set"), QStringLiteral("note=one\\ntwo"), QStringLiteral("--set"),
-                              QStringLiteral("titleText=Žluťoučký kůň")});
+        const Result r =
+            run({QStringLiteral("--dump"), QStringLiteral("--set"), QStringLiteral("titleSize=35"),
+                 QStringLiteral("--set"), QStringLiteral("note=one\\ntwo"), QStringLiteral("--set"),
+                 QStringLiteral("titleText=Žluťoučký kůň")});
         QCOMPARE(r.code, 0);
         const QJsonObject o = QJsonDocument::fromJson(r.out).object();
         QCOMPARE(o.value(QStringLiteral("titleSize")).toInt(), 35);
@@ -59,16 +60,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("stdoutHas");
         QTest::addColumn<QString>("stderrHas");
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "Platterwise 1." << "";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "--dump" << "";
-        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "" << "bogus";
-        QTest::newRow("missing value") << QStringList{"--dump", "--set"} << 2 << "" << "set";
-        QTest::newRow("unknown field") << QStringList{"--set", "colour=1", "--dump"} << 2 << "" << "colour";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Platterwise 1."
+                                 << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--dump"
+                              << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "bogus";
+        QTest::newRow("missing value") << QStringList{"--dump", "--set"} << 2 << ""
+                                       << "set";
+        QTest::newRow("unknown field") << QStringList{"--set", "colour=1", "--dump"} << 2 << ""
+                                       << "colour";
         QTest::newRow("bad value") << QStringList{"--set", "titleSize=7", "--dump"} << 1 << ""
                                    << "Invalid value \"7\" for titleSize";
-        QTest::newRow("compressed alone") << QStringList{"--compressed", "--dump"} << 2 << "" << "--save-as";
-        QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << "" << "one cover file";
-        QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << "" << "";
+        QTest::newRow("compressed alone") << QStringList{"--compressed", "--dump"} << 2 << ""
+                                          << "--save-as";
+        QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << ""
+                                   << "one cover file";
+        QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << ""
+                                      << "";
     }
     void exitCodes() {
         QFETCH(QStringList, args);

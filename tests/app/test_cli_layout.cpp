@@ -148,7 +148,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString prefix = dir.filePath(QStringLiteral("cover"));
         // Checked before anything runs: the earlier output (--dump) prints nothing either.
-        const Run r = batch(QStringList{QStringLiteral("--export-png"), prefix, QStringLiteral("--dump")} + options);
+        const Run r =
+            batch(QStringList{QStringLiteral("--export-png"), prefix, QStringLiteral("--dump")} + options);
         QCOMPARE(r.code, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY(!QFile::exists(prefix + QStringLiteral(".png")));

@@ -28,8 +28,9 @@ private Q_SLOTS:
         QObject form6(&form1);
         form6.setObjectName(QStringLiteral("Form6"));
         const QDateTime when(QDate(2026, 12, 16), QTime(9, 5, 7));
-        const QString rec = crash::record(when, QStringLiteral("EReadError"), QStringLiteral("Stream read error"),
-                                          crash::senderChain(&form6), QStringLiteral("OS: Linux Win:6.1#0"));
+        const QString rec =
+            crash::record(when, QStringLiteral("EReadError"), QStringLiteral("Stream read error"),
+                          crash::senderChain(&form6), QStringLiteral("OS: Linux Win:6.1#0"));
         const QStringList lines = rec.split(QStringLiteral("\r\n"));
         QCOMPARE(lines.size(), 3);
         QVERIFY(lines[2].isEmpty());
@@ -37,16 +38,21 @@ private Q_SLOTS:
         const QLocale l = QLocale::system();
         QVERIFY(lines[0].startsWith(l.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                                     l.toString(when.time(), QLocale::LongFormat) + QStringLiteral(" : ")));
-        QCOMPARE(lines[1], QString(24, QLatin1Char(' ')) + QStringLiteral("[  ->  Form6 Form1 ](OS: Linux Win:6.1#0)"));
+        QCOMPARE(lines[1],
+                 QString(24, QLatin1Char(' ')) + QStringLiteral("[  ->  Form6 Form1 ](OS: Linux Win:6.1#0)"));
     }
 
     void systemLine_data() {
         QTest::addColumn<QString>("release");
         QTest::addColumn<QString>("line");
-        QTest::newRow("debian") << "6.1.0-18-amd64" << "OS: Linux Win:6.1#0";
-        QTest::newRow("patch") << "5.15.167.4-microsoft-standard-WSL2" << "OS: Linux Win:5.15#167";
-        QTest::newRow("two numbers") << "6.8" << "OS: Linux Win:6.8#0";
-        QTest::newRow("none") << "unknown" << "";
+        QTest::newRow("debian") << "6.1.0-18-amd64"
+                                << "OS: Linux Win:6.1#0";
+        QTest::newRow("patch") << "5.15.167.4-microsoft-standard-WSL2"
+                               << "OS: Linux Win:5.15#167";
+        QTest::newRow("two numbers") << "6.8"
+                                     << "OS: Linux Win:6.8#0";
+        QTest::newRow("none") << "unknown"
+                              << "";
     }
     void systemLine() {
         QFETCH(QString, release);
@@ -61,8 +67,9 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 9);
         QCOMPARE(lines[0], QString(92, QLatin1Char('*')));
         QCOMPARE(lines[1], QStringLiteral(" o Boom"));
-        QCOMPARE(lines[3], QStringLiteral("Pozor, v programu došlo k nečekané chybě. Doporučuji uložit všechna data a "
-                                          "ukončit aplikaci."));
+        QCOMPARE(lines[3],
+                 QStringLiteral("Pozor, v programu došlo k nečekané chybě. Doporučuji uložit všechna data a "
+                                "ukončit aplikaci."));
         QCOMPARE(lines[4], QStringLiteral("V adresáři s aplikací je vytvořen soubor DUMPERROR.LOG."));
         QCOMPARE(lines[5], QStringLiteral("Zašlete jej na email: help@example.org"));
         QCOMPARE(lines[6], QStringLiteral(" o Yes - konec aplikace"));
@@ -82,7 +89,8 @@ private Q_SLOTS:
             return false;
         });
         auto* app = PlatterwiseApplication::instance();
-        app->setExceptionHook([](QObject* sender, const std::exception& e) { crash::report(sender, e, nullptr); });
+        app->setExceptionHook(
+            [](QObject* sender, const std::exception& e) { crash::report(sender, e, nullptr); });
         QObject target;
         target.setObjectName(QStringLiteral("Thrower"));
         int n = 0;

@@ -93,23 +93,25 @@ private Q_SLOTS:
         for (QAction* a : form->menuBar()->actions()) {
             QStringList entries;
             for (QAction* e : a->menu()->actions()) {
-                entries << (e->isSeparator() ? QStringLiteral("|") : e->text() + QLatin1Char('=') +
-                                                                       e->shortcut().toString());
+                entries << (e->isSeparator() ? QStringLiteral("|")
+                                             : e->text() + QLatin1Char('=') + e->shortcut().toString());
             }
             menus << a->text() + QLatin1Char(':') + entries.join(QLatin1Char(','));
         }
-        QCOMPARE(menus, QStringList({
-                            "File:New=,Load =Ctrl+O,Save=Ctrl+S,Save as ...=,|,Print ...=Ctrl+P,|,Exit=",
-                            "Edit:Front=Ctrl+1,Back=Ctrl+2,InLay=Ctrl+3,Data=Ctrl+4,Track=Ctrl+5,|,Refresh=Ctrl+R",
-                            "Help:Program help=F1,|,About=Shift+F1",
-                        }));
+        QCOMPARE(menus,
+                 QStringList({
+                     "File:New=,Load =Ctrl+O,Save=Ctrl+S,Save as ...=,|,Print ...=Ctrl+P,|,Exit=",
+                     "Edit:Front=Ctrl+1,Back=Ctrl+2,InLay=Ctrl+3,Data=Ctrl+4,Track=Ctrl+5,|,Refresh=Ctrl+R",
+                     "Help:Program help=F1,|,About=Shift+F1",
+                 }));
         QStringList tools;
         for (QAction* a : find<QToolBar>("ToolBar1")->actions()) {
             tools << (a->isSeparator() ? QStringLiteral("|") : a->text());
         }
-        QCOMPARE(tools.join(QLatin1Char(',')),
-                 QStringLiteral("New,Load ,Save,|,Print ...,|,Front,Back,InLay,Data,Track,|,Program help,About,"
-                                "Refresh,|,Exit"));
+        QCOMPARE(
+            tools.join(QLatin1Char(',')),
+            QStringLiteral("New,Load ,Save,|,Print ...,|,Front,Back,InLay,Data,Track,|,Program help,About,"
+                           "Refresh,|,Exit"));
     }
 
     void treeClickShowsPage_data() {

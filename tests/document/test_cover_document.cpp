@@ -104,23 +104,40 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("expectedJson");
-        QTest::newRow("size") << "titleSize" << "35" << true << "35";
-        QTest::newRow("size low") << "titleSize" << "9" << false << "";
-        QTest::newRow("size text") << "subtitleSize" << "big" << false << "";
-        QTest::newRow("flag true") << "backData" << "true" << true << "true";
-        QTest::newRow("flag 0") << "backPrint" << "0" << true << "false";
-        QTest::newRow("flag bad") << "backPrint" << "yes" << false << "";
-        QTest::newRow("colour hex") << "backColor" << "#FF0000" << true << "255";
-        QTest::newRow("colour hex blue") << "backColor" << "#0000ff" << true << "16711680";
-        QTest::newRow("colour dec") << "inlayColor" << "65280" << true << "65280";
-        QTest::newRow("colour big") << "inlayColor" << "16777216" << false << "";
-        QTest::newRow("colour short hex") << "inlayColor" << "#FFF" << false << "";
-        QTest::newRow("direction") << "spineDirection" << "4" << true << "4";
-        QTest::newRow("direction 5") << "spineDirection" << "5" << false << "";
-        QTest::newRow("style 3") << "trackListStyle" << "3" << false << "";
-        QTest::newRow("alignment") << "titleAlignment" << "1" << true << "1";
-        QTest::newRow("note") << "note" << "a\\nb" << true << "[\"a\",\"b\"]";
-        QTest::newRow("text") << "titleText" << "Hello" << true << "\"Hello\"";
+        QTest::newRow("size") << "titleSize"
+                              << "35" << true << "35";
+        QTest::newRow("size low") << "titleSize"
+                                  << "9" << false << "";
+        QTest::newRow("size text") << "subtitleSize"
+                                   << "big" << false << "";
+        QTest::newRow("flag true") << "backData"
+                                   << "true" << true << "true";
+        QTest::newRow("flag 0") << "backPrint"
+                                << "0" << true << "false";
+        QTest::newRow("flag bad") << "backPrint"
+                                  << "yes" << false << "";
+        QTest::newRow("colour hex") << "backColor"
+                                    << "#FF0000" << true << "255";
+        QTest::newRow("colour hex blue") << "backColor"
+                                         << "#0000ff" << true << "16711680";
+        QTest::newRow("colour dec") << "inlayColor"
+                                    << "65280" << true << "65280";
+        QTest::newRow("colour big") << "inlayColor"
+                                    << "16777216" << false << "";
+        QTest::newRow("colour short hex") << "inlayColor"
+                                          << "#FFF" << false << "";
+        QTest::newRow("direction") << "spineDirection"
+                                   << "4" << true << "4";
+        QTest::newRow("direction 5") << "spineDirection"
+                                     << "5" << false << "";
+        QTest::newRow("style 3") << "trackListStyle"
+                                 << "3" << false << "";
+        QTest::newRow("alignment") << "titleAlignment"
+                                   << "1" << true << "1";
+        QTest::newRow("note") << "note"
+                              << "a\\nb" << true << "[\"a\",\"b\"]";
+        QTest::newRow("text") << "titleText"
+                              << "Hello" << true << "\"Hello\"";
     }
 
     void setField() {

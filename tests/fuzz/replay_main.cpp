@@ -1,10 +1,10 @@
 // Runs every file of the kept fuzzing corpus through the fuzz target once, so that inputs which
 // once crashed the reader stay fixed in every build, with or without the fuzzing compiler.
+#include <cstdint>
+#include <cstdio>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <cstdint>
-#include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         const QByteArray bytes = f.readAll();
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                               size_t(bytes.size()));
         ++count;
     }
     std::printf("%d corpus inputs read without a fault\n", count);
