@@ -32,6 +32,20 @@ else
   echo "no main window"; cat "$work/out.log"; exit 1
 fi
 
+# A cover file named on the command line is loaded before the window first shows, and names it.
+QT_QPA_PLATFORM=offscreen "$program" --set titleText=Smoke --save-as "$work/good.pwx" || exit 1
+"$program" "$work/good.pwx" >"$work/out1.log" 2>&1 &
+pid=$!
+shown=0
+for _ in $(seq 1 50); do
+  if has_window 'Platterwise - good.pwx'; then shown=1; break; fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.2
+done
+kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+if [ "$shown" != 1 ]; then echo "no window titled with the loaded file"; cat "$work/out1.log"; exit 1; fi
+echo "command-line file loaded and named in the title"
+
 "$program" "$work/bad.pwx" >"$work/out2.log" 2>&1 &
 pid=$!
 boxed=0
