@@ -11,14 +11,14 @@ namespace pw::cli {
 
 namespace {
 
-int trackNumber(const QString& text, const QString& spec) {
+int trackNumber(const QString& text, const QString& selection) {
     bool ok = false;
     const int n = text.trimmed().toInt(&ok);
     if (!ok || text.trimmed().startsWith(QLatin1Char('+')) || text.trimmed().startsWith(QLatin1Char('-'))) {
         throw UsageError(
             QStringLiteral("Invalid --print-tracks value \"%1\": expected all, none, invert or a list "
                            "such as 1-3,7.")
-                .arg(spec));
+                .arg(selection));
     }
     return n;
 }
@@ -48,14 +48,14 @@ int zoomOption(const QCommandLineParser& parser) {
 
 } // namespace
 
-void setPrintFlags(QList<TrackEntry>& tracks, const QString& spec) {
-    if (spec == QLatin1String("all") || spec == QLatin1String("none")) {
+void setPrintFlags(QList<TrackEntry>& tracks, const QString& selection) {
+    if (selection == QLatin1String("all") || selection == QLatin1String("none")) {
         for (TrackEntry& t : tracks) {
-            t.print = spec == QLatin1String("all");
+            t.print = selection == QLatin1String("all");
         }
         return;
     }
-    if (spec == QLatin1String("invert")) {
+    if (selection == QLatin1String("invert")) {
         for (TrackEntry& t : tracks) {
             t.print = !t.print;
         }
@@ -63,12 +63,12 @@ void setPrintFlags(QList<TrackEntry>& tracks, const QString& spec) {
     }
     // Everything is checked before any flag changes.
     QSet<int> chosen;
-    for (const QString& part : spec.split(QLatin1Char(','))) {
+    for (const QString& part : selection.split(QLatin1Char(','))) {
         const qsizetype dash = part.indexOf(QLatin1Char('-'));
-        const int from = trackNumber(dash < 0 ? part : part.left(dash), spec);
-        const int to = dash < 0 ? from : trackNumber(part.mid(dash + 1), spec);
+        const int from = trackNumber(dash < 0 ? part : part.left(dash), selection);
+        const int to = dash < 0 ? from : trackNumber(part.mid(dash + 1), selection);
         if (to < from) {
-            trackNumber(QStringLiteral("-"), spec); // a reversed range is malformed
+            trackNumber(QStringLiteral("-"), selection); // a reversed range is malformed
         }
         for (int n : {from, to}) {
             if (n < 1 || n > tracks.size()) {

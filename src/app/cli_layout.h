@@ -4,9 +4,9 @@
 
 namespace pw::cli {
 
-// --print-tracks SPEC: "all", "none", "invert", or numbers and ranges ("1-3,7") that flag exactly those.
-// A malformed SPEC is a usage error; a number outside the track list is an error.
-void setPrintFlags(QList<TrackEntry>& tracks, const QString& spec);
+// --print-tracks TRACKS: "all", "none", "invert", or numbers and ranges ("1-3,7") that flag exactly those.
+// A malformed TRACKS is a usage error; a number outside the track list is an error.
+void setPrintFlags(QList<TrackEntry>& tracks, const QString& selection);
 void applyPrintTracks(BatchJob& job);
 
 // --export-png PREFIX [--view front-back|inlay] [--zoom 25|50|75|100]: the preview image, as the

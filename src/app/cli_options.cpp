@@ -37,7 +37,7 @@ void dump(BatchJob& job) {
 const std::vector<CliOption>& optionTable() {
     static const std::vector<CliOption> table{
         {{QStringLiteral("print-tracks")},
-         QStringLiteral("SPEC"),
+         QStringLiteral("TRACKS"),
          QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."),
          130,
          applyPrintTracks},

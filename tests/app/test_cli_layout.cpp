@@ -45,7 +45,7 @@ class TestCliLayout : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void printFlags_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("selection");
         QTest::addColumn<QString>("result"); // start: x.x.x.x
         QTest::newRow("all") << "all"
                              << "xxxxxxx";
@@ -63,15 +63,15 @@ private Q_SLOTS:
                                 << "x....x.";
     }
     void printFlags() {
-        QFETCH(QString, spec);
+        QFETCH(QString, selection);
         QFETCH(QString, result);
         QList<TrackEntry> list = tracks(7);
-        cli::setPrintFlags(list, spec);
+        cli::setPrintFlags(list, selection);
         QCOMPARE(flags(list), result);
     }
 
     void badPrintFlags_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("selection");
         QTest::addColumn<bool>("usage");
         QTest::newRow("word") << "some" << true;
         QTest::newRow("empty") << "" << true;
@@ -83,11 +83,11 @@ private Q_SLOTS:
         QTest::newRow("past the end") << "1,8" << false;
     }
     void badPrintFlags() {
-        QFETCH(QString, spec);
+        QFETCH(QString, selection);
         QFETCH(bool, usage);
         QList<TrackEntry> list = tracks(7);
         try {
-            cli::setPrintFlags(list, spec);
+            cli::setPrintFlags(list, selection);
             QFAIL("accepted");
         } catch (const cli::UsageError&) {
             QVERIFY(usage);
