@@ -44,12 +44,17 @@ Qt::Alignment horizontalFlag(BoxAlignment a) {
     }
 }
 
-void drawTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
-    const QRect r = pl.textRect(b);
+// Fills an opaque text box and tells whether it has text to draw in a non-empty rectangle.
+bool beginTextBox(QPainter& p, const LayoutBox& b, const QRect& r) {
     if (!b.transparent) {
         p.fillRect(r, b.color);
     }
-    if (b.text.isEmpty() || r.isEmpty()) {
+    return !b.text.isEmpty() && !r.isEmpty();
+}
+
+void drawTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
+    const QRect r = pl.textRect(b);
+    if (!beginTextBox(p, b, r)) {
         return;
     }
     const QFont font = boxFont(b, pl.scale);
@@ -84,10 +89,7 @@ void drawTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
 
 void drawFlowingTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
     const QRect r = pl.textRect(b);
-    if (!b.transparent) {
-        p.fillRect(r, b.color);
-    }
-    if (b.text.isEmpty() || r.isEmpty()) {
+    if (!beginTextBox(p, b, r)) {
         return;
     }
     const QFont font = boxFont(b, pl.scale);
