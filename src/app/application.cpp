@@ -1,6 +1,6 @@
 #include "app/application.h"
 
-#include "document/error.h"
+#include "base/error.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/cover_document.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <functional>
 #include <QCommandLineParser>

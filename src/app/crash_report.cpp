@@ -1,7 +1,7 @@
 #include "app/crash_report.h"
 
-#include "document/ansi_text.h"
-#include "document/error.h"
+#include "base/ansi_text.h"
+#include "base/error.h"
 
 #include <QCoreApplication>
 #include <QDir>

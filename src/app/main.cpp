@@ -1,10 +1,12 @@
 #include "app/application.h"
 #include "app/cli.h"
 #include "app/main_window.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -18,27 +20,37 @@ void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
-} // namespace
+const char* const NoDisplayMessage =
+    "platterwise: cannot open the designer window: no display could be opened "
+    "(is DISPLAY or WAYLAND_DISPLAY set?); batch options such as --export-png need none\n";
 
-int main(int argc, char** argv) {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        args << QString::fromLocal8Bit(argv[i]);
+// While the window system is being opened, a fatal message means that no display could be used:
+// say so in one line and end, instead of Qt's abort.
+void startupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs(NoDisplayMessage, stderr);
+        std::_Exit(1);
     }
-    if (pw::cli::isBatchInvocation(args)) {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        }
-        qInstallMessageHandler(batchMessageHandler);
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Platterwise"));
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return pw::cli::runBatch(QApplication::arguments(), out, err);
+    if (context.category && QByteArrayView(context.category).startsWith("qt.qpa")) {
+        return; // the window system's own notes: the line above says it once
     }
+    batchMessageHandler(type, context, message);
+}
 
+bool noDisplayConfigured() {
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+int runDesigner(int argc, char** argv, const QStringList& args) {
+    if (noDisplayConfigured()) {
+        std::fputs(NoDisplayMessage, stderr);
+        return 1;
+    }
+    QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     pw::PlatterwiseApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+
     std::unique_ptr<pw::TForm1> form;
     // The message loop has not started: a failure while the window is made or the command-line file
     // loads ends the program before the window shows.
@@ -53,4 +65,30 @@ int main(int argc, char** argv) {
     }
     form->show();
     return app.exec();
+}
+
+// Batch mode draws with Qt GUI alone: no widgets, no window system.
+int runBatch(int argc, char** argv) {
+    if (noDisplayConfigured()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    qInstallMessageHandler(batchMessageHandler);
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Platterwise"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return pw::cli::runBatch(QGuiApplication::arguments(), out, err);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        args << QString::fromLocal8Bit(argv[i]);
+    }
+    if (pw::cli::isBatchInvocation(args)) {
+        return runBatch(argc, argv);
+    }
+    return runDesigner(argc, argv, args);
 }

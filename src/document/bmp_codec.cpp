@@ -1,7 +1,7 @@
 #include "document/bmp_codec.h"
 
-#include "document/byte_io.h"
-#include "document/error.h"
+#include "base/byte_io.h"
+#include "base/error.h"
 #include "document/file_errors.h"
 
 #include <bit>

@@ -1,7 +1,8 @@
 #include "document/cover_file.h"
 
 #include "document/cover_format.h"
-#include "document/error.h"
+#include "platform/cabinet.h"
+#include "base/error.h"
 
 #include <filesystem>
 #include <QDir>
@@ -92,7 +93,7 @@ void loadCoverFile(CoverDocument& doc, const QString& path) {
     doc = std::move(work);
 }
 
-void saveCoverFile(const CoverDocument& doc, const QString& path, const cabinet::PackProgress& progress) {
+void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProgress& progress) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2")

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "document/cover_document.h"
-#include "platform/cabinet.h"
-
+#include <functional>
 #include <QString>
 
 namespace pw {
+
+// Hears now and then how many bytes of a compressed save have been written.
+using SaveProgress = std::function<void(qint64 written)>;
 
 // Reads the cover file at `path` (plain, or packed in a cabinet) into `doc`. On failure the error
 // is thrown and `doc` is left exactly as it was. Loading a cabinet sets doc.saveType to compressed.
@@ -14,6 +16,6 @@ void loadCoverFile(CoverDocument& doc, const QString& path);
 // Writes `doc` to `path`, plain or compressed as doc.saveType says. The old file at `path` is
 // replaced only once the new one is complete and on disk; on failure it is untouched and no
 // working file is left behind. `progress` hears how far a compressed save has got.
-void saveCoverFile(const CoverDocument& doc, const QString& path, const cabinet::PackProgress& progress = {});
+void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProgress& progress = {});
 
 } // namespace pw

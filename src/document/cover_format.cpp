@@ -1,10 +1,10 @@
 #include "document/cover_format.h"
 
-#include "document/ansi_text.h"
+#include "base/ansi_text.h"
 #include "document/bmp_codec.h"
-#include "document/byte_io.h"
+#include "base/byte_io.h"
 #include "document/cover_records.h"
-#include "document/error.h"
+#include "base/error.h"
 #include "document/file_errors.h"
 
 #include <limits>

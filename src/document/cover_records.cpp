@@ -1,7 +1,7 @@
 #include "document/cover_records.h"
 
-#include "document/ansi_text.h"
-#include "document/byte_io.h"
+#include "base/ansi_text.h"
+#include "base/byte_io.h"
 
 namespace pw::records {
 

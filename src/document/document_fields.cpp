@@ -1,6 +1,6 @@
 #include "document/document_fields.h"
 
-#include "document/error.h"
+#include "base/error.h"
 
 #include <functional>
 #include <QJsonArray>

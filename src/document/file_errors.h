@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/error.h"
+#include "base/error.h"
 
 namespace pw {
 

@@ -1,13 +1,10 @@
-# Sources of src/document/ (appended to the core library).
-list(APPEND PW_CORE_SOURCES
-  document/error.h document/error.cpp
-  document/cover_document.h document/cover_document.cpp
-  document/document_fields.h document/document_fields.cpp
-  document/ansi_text.h document/ansi_text.cpp
-  document/byte_io.h
-  document/file_errors.h
-  document/bmp_codec.h document/bmp_codec.cpp
-  document/cover_records.h document/cover_records.cpp
-  document/cover_format.h document/cover_format.cpp
-  document/cover_file.h document/cover_file.cpp
+# src/document/: the cover document, its field table, the cover file reader/writer and its compressed form.
+set(PW_LAYER_SOURCES
+  cover_document.h cover_document.cpp
+  document_fields.h document_fields.cpp
+  file_errors.h
+  bmp_codec.h bmp_codec.cpp
+  cover_records.h cover_records.cpp
+  cover_format.h cover_format.cpp
+  cover_file.h cover_file.cpp
 )

@@ -1,6 +1,6 @@
 #include "layout/light_rep.h"
 
-#include "document/error.h"
+#include "base/error.h"
 
 namespace pw {
 

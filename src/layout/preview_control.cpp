@@ -1,6 +1,6 @@
 #include "layout/preview_control.h"
 
-#include "document/error.h"
+#include "base/error.h"
 #include "layout/layout_form.h"
 #include "layout/page_renderer.h"
 

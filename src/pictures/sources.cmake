@@ -1,2 +1,2 @@
-# Sources of src/pictures/ (appended to the core library).
-list(APPEND PW_CORE_SOURCES)
+# src/pictures/: picture slots, picture readers, scanner acquisition.
+set(PW_LAYER_SOURCES)

@@ -1,5 +1,5 @@
-# Sources of src/platform/ (appended to the core library).
-list(APPEND PW_CORE_SOURCES
-  platform/cabinet.h platform/cabinet.cpp
+# src/platform/: narrow interfaces and their adapters to the system's libraries.
+set(PW_LAYER_SOURCES
+  cabinet.h cabinet.cpp
 )
-list(APPEND PW_CORE_LIBS PkgConfig::GCAB)
+set(PW_LAYER_LIBS PkgConfig::GCAB)

@@ -1,2 +1,2 @@
-# Sources of src/tracks/ (appended to the core library).
-list(APPEND PW_CORE_SOURCES)
+# src/tracks/: the track list, disc addresses and disc id, the CD table of contents, CDDB.
+set(PW_LAYER_SOURCES)

@@ -2,7 +2,7 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "document/cover_file.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>

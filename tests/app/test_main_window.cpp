@@ -2,7 +2,7 @@
 #include "app/color_combo_box.h"
 #include "app/crash_report.h"
 #include "app/main_window.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "cover_fixture.h"
 #include "document/bmp_codec.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QBuffer>
 #include <QtTest>

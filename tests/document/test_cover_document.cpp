@@ -1,6 +1,6 @@
 #include "document/cover_document.h"
 #include "document/document_fields.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "cover_fixture.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

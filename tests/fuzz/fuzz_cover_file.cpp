@@ -4,7 +4,7 @@
 #include "document/cover_document.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
-#include "document/error.h"
+#include "base/error.h"
 
 #include <cstdint>
 #include <cstring>

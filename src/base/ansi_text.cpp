@@ -1,4 +1,4 @@
-#include "document/ansi_text.h"
+#include "base/ansi_text.h"
 
 #include <QLocale>
 #include <QStringDecoder>

@@ -1,0 +1,6 @@
+# The command line of src/app/ (library pw_cli): batch mode, without Qt Widgets.
+set(PW_LAYER_SOURCES
+  cli.h cli.cpp cli_options.cpp
+  cli_layout.h cli_layout.cpp
+  version.h version.cpp
+)
