@@ -1,6 +1,6 @@
 #include "document/cover_document.h"
 
-#include "document/error.h"
+#include "base/error.h"
 
 #include <algorithm>
 #include <QColor>
