@@ -3,4 +3,5 @@ set(PW_LAYER_SOURCES
   cli.h cli.cpp cli_options.cpp
   cli_layout.h cli_layout.cpp
   version.h version.cpp
+  program_paths.h program_paths.cpp
 )

@@ -1,9 +1,11 @@
 #include "app/main_window.h"
 
 #include "app/application.h"
+#include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/file_commands.h"
 #include "app/preview_controller.h"
+#include "app/program_paths.h"
 #include "app/version.h"
 
 #include <QAction>
@@ -51,8 +53,14 @@ constexpr PictureControls PictureTabs[3] = {
     {"bmp_inlay", {201, 340}, "FlatButton19", "FlatButton20", "scan_inlay"},
 };
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+// The theme's icon of that freedesktop.org name, or our own drawing of it.
+QIcon themed(const char* name) {
+    return icons::commandIcon(QString::fromLatin1(name), QString::fromLatin1(name));
+}
+
+// Our own drawing: commands that have no freedesktop.org name.
+QIcon own(const char* name) {
+    return icons::ownCommandIcon(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -135,33 +143,21 @@ void TForm1::buildActions() {
         QKeySequence key;
         QIcon icon;
     };
-    QStyle* st = QApplication::style();
     const Def defs[] = {
-        {&m_actNew, "New1", "New", {}, themed("document-new", QStyle::SP_FileIcon)},
-        {&m_actLoad, "Load1", "Load ", QKeySequence(Qt::CTRL | Qt::Key_O),
-         themed("document-open", QStyle::SP_DialogOpenButton)},
-        {&m_actSave, "Save1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S),
-         themed("document-save", QStyle::SP_DialogSaveButton)},
-        {&m_actSaveAs, "Saveas1", "Save as ...", {}, themed("document-save-as", QStyle::SP_DialogSaveButton)},
-        {&m_actPrint, "Print1", "Print ...", QKeySequence(Qt::CTRL | Qt::Key_P),
-         themed("document-print", QStyle::SP_FileDialogDetailedView)},
-        {&m_actExit, "Exit1", "Exit", {}, themed("application-exit", QStyle::SP_DialogCloseButton)},
-        {&m_actTab[0], "Front1", "Front", QKeySequence(Qt::CTRL | Qt::Key_1),
-         st->standardIcon(QStyle::SP_ArrowRight)},
-        {&m_actTab[1], "Back1", "Back", QKeySequence(Qt::CTRL | Qt::Key_2),
-         st->standardIcon(QStyle::SP_ArrowLeft)},
-        {&m_actTab[2], "InLay1", "InLay", QKeySequence(Qt::CTRL | Qt::Key_3),
-         st->standardIcon(QStyle::SP_FileDialogListView)},
-        {&m_actTab[3], "Data1", "Data", QKeySequence(Qt::CTRL | Qt::Key_4),
-         st->standardIcon(QStyle::SP_FileDialogInfoView)},
-        {&m_actTab[4], "Track1", "Track", QKeySequence(Qt::CTRL | Qt::Key_5),
-         st->standardIcon(QStyle::SP_MediaPlay)},
-        {&m_actRefresh, "Refresh1", "Refresh", QKeySequence(Qt::CTRL | Qt::Key_R),
-         themed("view-refresh", QStyle::SP_BrowserReload)},
-        {&m_actHelp, "Programhelp1", "Program help", QKeySequence(Qt::Key_F1),
-         themed("help-contents", QStyle::SP_DialogHelpButton)},
-        {&m_actAbout, "About1", "About", QKeySequence(Qt::SHIFT | Qt::Key_F1),
-         themed("help-about", QStyle::SP_MessageBoxInformation)},
+        {&m_actNew, "New1", "New", {}, themed("document-new")},
+        {&m_actLoad, "Load1", "Load ", QKeySequence(Qt::CTRL | Qt::Key_O), themed("document-open")},
+        {&m_actSave, "Save1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S), themed("document-save")},
+        {&m_actSaveAs, "Saveas1", "Save as ...", {}, themed("document-save-as")},
+        {&m_actPrint, "Print1", "Print ...", QKeySequence(Qt::CTRL | Qt::Key_P), themed("document-print")},
+        {&m_actExit, "Exit1", "Exit", {}, themed("application-exit")},
+        {&m_actTab[0], "Front1", "Front", QKeySequence(Qt::CTRL | Qt::Key_1), own("cover-front")},
+        {&m_actTab[1], "Back1", "Back", QKeySequence(Qt::CTRL | Qt::Key_2), own("cover-back")},
+        {&m_actTab[2], "InLay1", "InLay", QKeySequence(Qt::CTRL | Qt::Key_3), own("cover-inlay")},
+        {&m_actTab[3], "Data1", "Data", QKeySequence(Qt::CTRL | Qt::Key_4), own("cover-data")},
+        {&m_actTab[4], "Track1", "Track", QKeySequence(Qt::CTRL | Qt::Key_5), own("cover-tracks")},
+        {&m_actRefresh, "Refresh1", "Refresh", QKeySequence(Qt::CTRL | Qt::Key_R), themed("view-refresh")},
+        {&m_actHelp, "Programhelp1", "Program help", QKeySequence(Qt::Key_F1), themed("help-contents")},
+        {&m_actAbout, "About1", "About", QKeySequence(Qt::SHIFT | Qt::Key_F1), themed("help-about")},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(d.icon, QString::fromLatin1(d.caption), this);
@@ -411,7 +407,13 @@ void TForm1::Refresh1Click() {
     update();
 }
 
+// The help file in the program's folder; without one, the installed manual in the desktop's browser.
 void TForm1::ProgramHelp1Click() {
+    const QString manual = paths::manualIndex();
+    if (!QFileInfo::exists(m_helpFile) && !manual.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        return;
+    }
     if (!QFileInfo::exists(m_helpFile)) {
         QMessageBox::information(this, QStringLiteral("Program help"),
                                  QStringLiteral("The help file \"%1\" was not found.").arg(m_helpFile));

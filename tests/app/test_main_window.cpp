@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/color_combo_box.h"
+#include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/main_window.h"
 #include "base/error.h"
@@ -7,6 +8,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +26,15 @@
 #include <QtTest>
 
 using namespace pw;
+
+// Receives the URLs the program hands to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -336,6 +347,54 @@ private Q_SLOTS:
         });
         form->findChild<QAction*>(QStringLiteral("Programhelp1"))->trigger();
         QVERIFY(shown.contains(QStringLiteral("plw.chm")));
+    }
+
+    // Without a help file in the program's folder, F1 opens the installed manual; with one, that file.
+    void helpFallsBackToTheInstalledManual() {
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("manual")));
+        const QString manual = data.filePath(QStringLiteral("manual/index.html"));
+        QFile(manual).open(QIODevice::WriteOnly);
+        qputenv("PLATTERWISE_DATA_DIR", data.path().toLocal8Bit());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QAction* help = form->findChild<QAction*>(QStringLiteral("Programhelp1"));
+        help->trigger();
+        const QString chm = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plw.chm"));
+        QFile(chm).open(QIODevice::WriteOnly);
+        help->trigger();
+        QFile::remove(chm);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        qunsetenv("PLATTERWISE_DATA_DIR");
+        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl::fromLocalFile(manual), QUrl::fromLocalFile(chm)}));
+    }
+
+    // Every command has an icon of its own; the print command shows a printer.
+    void commandsHaveDistinctIcons() {
+        QSet<QString> seen;
+        for (QAction* menu : form->menuBar()->actions()) {
+            for (QAction* a : menu->menu()->actions()) {
+                if (a->isSeparator()) {
+                    continue;
+                }
+                const QImage image = a->icon().pixmap(16, 16).toImage();
+                QVERIFY2(!image.isNull(), qPrintable(a->objectName()));
+                const QString key = QString::fromLatin1(
+                    QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes())
+                        .toBase64());
+                QVERIFY2(!seen.contains(key),
+                         qPrintable(a->objectName() + QStringLiteral(" shares an icon")));
+                seen.insert(key);
+            }
+        }
+        QCOMPARE(seen.size(), 14);
+        const QImage print =
+            form->findChild<QAction*>(QStringLiteral("Print1"))->icon().pixmap(16, 16).toImage();
+        QCOMPARE(print, icons::commandIcon(QStringLiteral("document-print"), QStringLiteral("document-print"))
+                            .pixmap(16, 16)
+                            .toImage());
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
     }
 
     void exitClosesWithoutQuestion() {
