@@ -4,6 +4,7 @@
 #include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/file_commands.h"
+#include "app/keyboard_access.h"
 #include "app/preview_controller.h"
 #include "app/program_paths.h"
 #include "app/version.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildActions();
     buildMenus();
     buildToolBar();
+    keyboard::addMenuBarKey(*this);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("CentralPanel"));

@@ -9,4 +9,5 @@ set(PW_LAYER_SOURCES
   preview_controller.h preview_controller.cpp
   command_icons.h command_icons.cpp
   user_settings.h user_settings.cpp
+  keyboard_access.h keyboard_access.cpp
 )

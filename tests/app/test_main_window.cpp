@@ -397,6 +397,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
     }
 
+    void f10OpensTheMenuBar() {
+        QMenuBar* bar = form->menuBar();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F10);
+        QMenu* file = bar->actions().constFirst()->menu();
+        QTRY_VERIFY(file->isVisible());
+        QCOMPARE(bar->activeAction(), bar->actions().constFirst());
+        file->close();
+    }
+
     void exitClosesWithoutQuestion() {
         form->document().titleText = QStringLiteral("unsaved");
         form->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
