@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/string_table.h"
 #include "document/cover_document.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QMainWindow>
 
 class QAction;
@@ -59,6 +61,9 @@ public:
     QLabel* previewImage() const { return m_image4; }
     QComboBox* viewPicker() const { return m_viewPicker; }
     QComboBox* zoomPicker() const { return m_zoomPicker; }
+
+    // The interface language loaded at start-up, until the window closes; null when none is.
+    const StringTable* interfaceLanguage() const { return m_language ? &*m_language : nullptr; }
 
     FileCommands& fileCommands() { return *m_files; }
     PreviewController& preview() { return *m_preview; }
@@ -124,6 +129,7 @@ private:
     QString m_helpFile;
     bool m_showing = false; // true while showDocument() writes the controls
     QColor m_lastDialogColor = Qt::black;
+    std::optional<StringTable> m_language;
 
     QAction* m_actNew = nullptr;
     QAction* m_actLoad = nullptr;
