@@ -1,11 +1,11 @@
 #include "app/main_window.h"
 
+#include "app/about_box.h"
 #include "app/application.h"
 #include "app/crash_report.h"
 #include "app/file_commands.h"
 #include "app/interface_texts.h"
 #include "app/preview_controller.h"
-#include "app/version.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -433,8 +433,11 @@ void TForm1::ProgramHelp1Click() {
 }
 
 void TForm1::About1Click() {
-    QMessageBox::about(this, QStringLiteral("About"),
-                       QStringLiteral("Platterwise\nversion %1 ENG").arg(versionText()));
+    TForm4 box;
+    if (m_language) {
+        box.setWindowTitle(m_language->text(391).value_or(box.windowTitle()));
+    }
+    box.exec();
 }
 
 } // namespace pw

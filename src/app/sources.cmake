@@ -1,4 +1,5 @@
-# The designer of src/app/ (library pw_app): the main window, its dialogs and the crash report.
+# The designer of src/app/ (library pw_app): the main window, its dialogs (about box, splash window)
+# and the crash report.
 set(PW_LAYER_SOURCES
   application.h application.cpp
   crash_report.h crash_report.cpp
@@ -8,4 +9,9 @@ set(PW_LAYER_SOURCES
   file_commands.h file_commands.cpp
   preview_controller.h preview_controller.cpp
   interface_texts.h interface_texts.cpp
+  about_box.h about_box.cpp
+  scrolling_credits.h scrolling_credits.cpp
+  url_label.h url_label.cpp
+  splash_window.h splash_window.cpp
+  ../../resources/splash.qrc
 )

@@ -161,6 +161,24 @@ private Q_SLOTS:
         QVERIFY(!form.interfaceLanguage()); // released with the window
     }
 
+    void aboutBoxTakesItsCaptionFromTheWindowsLanguage() {
+        install("language.txt", "391=O programu\n");
+        TForm1 form;
+        QString caption;
+        QTimer poll; // the box runs its own loop: look for it from there
+        connect(&poll, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == "Form4" && w->isVisible()) {
+                    caption = w->windowTitle();
+                    w->close();
+                }
+            }
+        });
+        poll.start(10);
+        form.About1Click();
+        QCOMPARE(caption, "O programu");
+    }
+
     void libraryWinsOverTextFile() {
         install("language.txt", "196=from text\n");
         install("language.dll", fixture::peWithTexts({{196, "from library"}}));
