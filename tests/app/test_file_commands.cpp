@@ -1,8 +1,8 @@
 #include "app/cli.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
-#include "base/error.h"
 #include "document/cover_file.h"
+#include "base/error.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
