@@ -1,4 +1,5 @@
-# The designer of src/app/ (library pw_app): the main window, its dialogs and the crash report.
+# The designer of src/app/ (library pw_app): the main window, its dialogs (about box, splash window)
+# and the crash report.
 set(PW_LAYER_SOURCES
   application.h application.cpp
   crash_report.h crash_report.cpp
@@ -11,4 +12,10 @@ set(PW_LAYER_SOURCES
   command_icons.h command_icons.cpp
   user_settings.h user_settings.cpp
   keyboard_access.h keyboard_access.cpp
+  interface_texts.h interface_texts.cpp
+  about_box.h about_box.cpp
+  scrolling_credits.h scrolling_credits.cpp
+  url_label.h url_label.cpp
+  splash_window.h splash_window.cpp
+  ../../resources/splash.qrc
 )
