@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLinearGradient>
+#include <QPen>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTest>
@@ -29,6 +30,22 @@ QImage frontPicture() {
     p.drawEllipse(QPoint(420, 330), 70, 70);
     p.setBrush(QColor(0x3d, 0x2a, 0x4f));
     p.drawPolygon(QPolygon({{0, 600}, {0, 430}, {180, 380}, {330, 450}, {600, 400}, {600, 600}}));
+    return image;
+}
+
+// A picture for the inlay: calm water under a pale sky.
+QImage inlayPicture() {
+    QImage image(300, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sea(0, 0, 0, 600);
+    sea.setColorAt(0, QColor(0xdf, 0xe9, 0xf5));
+    sea.setColorAt(0.45, QColor(0x9e, 0xc5, 0xe8));
+    sea.setColorAt(1, QColor(0x1e, 0x4d, 0x7b));
+    p.fillRect(image.rect(), sea);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 3));
+    for (int y = 300; y < 600; y += 24) {
+        p.drawLine(20 + y % 60, y, 140 + y % 90, y);
+    }
     return image;
 }
 
@@ -54,6 +71,8 @@ void fillExample(pw::TForm1& form) {
     }
     doc.picture(pw::Side::Front).pictureSource = QStringLiteral("x");
     doc.picture(pw::Side::Front).image = frontPicture();
+    doc.picture(pw::Side::Inlay).pictureSource = QStringLiteral("x");
+    doc.picture(pw::Side::Inlay).image = inlayPicture();
     form.showDocument();
 }
 
@@ -104,7 +123,7 @@ int main(int argc, char** argv) {
     ok = save(form, out, "track-data.png") && ok;
 
     form.viewPicker()->setCurrentIndex(1);
-    form.zoomPicker()->setCurrentIndex(0);
+    form.zoomPicker()->setCurrentIndex(1);
     form.Refresh1Click();
     form.showEditorTab(2);
     ok = save(form, out, "preview-inlay.png") && ok;

@@ -21,4 +21,9 @@ void addMenuBarKey(QMainWindow& window) {
     });
 }
 
+QKeySequence standardShortcut(QKeySequence::StandardKey key, const QKeySequence& fallback) {
+    const QList<QKeySequence> bindings = QKeySequence::keyBindings(key);
+    return bindings.isEmpty() ? fallback : bindings.constFirst();
+}
+
 } // namespace pw::keyboard

@@ -62,6 +62,8 @@ QIcon themed(const char* name) {
     return icons::commandIcon(QString::fromLatin1(name), QString::fromLatin1(name));
 }
 
+using keyboard::standardShortcut;
+
 // Our own drawing: commands that have no freedesktop.org name.
 QIcon own(const char* name) {
     return icons::ownCommandIcon(QString::fromLatin1(name));
@@ -165,17 +167,20 @@ void TForm1::buildActions() {
         const char* untranslated = nullptr; // the caption of an entry no language text replaces
     };
     const Def defs[] = {
-        {&m_actNew, "New1", {}, themed("document-new")},
+        {&m_actNew, "New1", standardShortcut(QKeySequence::New, Qt::CTRL | Qt::Key_N),
+         themed("document-new")},
         {&m_actLoad, "Load1", QKeySequence(Qt::CTRL | Qt::Key_O), themed("document-open")},
         {&m_actSave, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), themed("document-save")},
-        {&m_actSaveAs, "Saveas1", {}, themed("document-save-as")},
+        {&m_actSaveAs, "Saveas1", standardShortcut(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         themed("document-save-as")},
         {&m_actPrint, "Print1", QKeySequence(Qt::CTRL | Qt::Key_P), themed("document-print")},
-        {&m_actExit, "Exit1", {}, themed("application-exit")},
+        {&m_actExit, "Exit1", standardShortcut(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q),
+         themed("application-exit")},
         {&m_actTab[0], "Front1", QKeySequence(Qt::CTRL | Qt::Key_1), own("cover-front")},
         {&m_actTab[1], "Back1", QKeySequence(Qt::CTRL | Qt::Key_2), own("cover-back")},
-        {&m_actTab[2], "InLay1", QKeySequence(Qt::CTRL | Qt::Key_3), own("cover-inlay"), "InLay"},
+        {&m_actTab[2], "InLay1", QKeySequence(Qt::CTRL | Qt::Key_3), own("cover-inlay"), "&InLay"},
         {&m_actTab[3], "Data1", QKeySequence(Qt::CTRL | Qt::Key_4), own("cover-data")},
-        {&m_actTab[4], "Track1", QKeySequence(Qt::CTRL | Qt::Key_5), own("cover-tracks"), "Track"},
+        {&m_actTab[4], "Track1", QKeySequence(Qt::CTRL | Qt::Key_5), own("cover-tracks"), "&Track"},
         {&m_actRefresh, "Refresh1", QKeySequence(Qt::CTRL | Qt::Key_R), themed("view-refresh")},
         {&m_actHelp, "Programhelp1", QKeySequence(Qt::Key_F1), themed("help-contents")},
         {&m_actAbout, "About1", QKeySequence(Qt::SHIFT | Qt::Key_F1), themed("help-about")},

@@ -18,13 +18,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace pw;
@@ -111,15 +111,17 @@ private Q_SLOTS:
             }
             menus << a->text() + QLatin1Char(':') + entries.join(QLatin1Char(','));
         }
-        QCOMPARE(menus,
-                 QStringList({
-                     "File:New=,Load =Ctrl+O,Save=Ctrl+S,Save as ...=,|,Print ...=Ctrl+P,|,Exit=",
-                     "Edit:Front=Ctrl+1,Back=Ctrl+2,InLay=Ctrl+3,Data=Ctrl+4,Track=Ctrl+5,|,Refresh=Ctrl+R",
-                     "Help:Program help=F1,|,About=Shift+F1",
-                 }));
+        // Every menu and entry has its mnemonic; New, Save as and Exit have the standard keys.
+        QCOMPARE(menus, QStringList({
+                            "&File:&New=Ctrl+N,&Load =Ctrl+O,&Save=Ctrl+S,Save &as ...=Ctrl+Shift+S,|,&Print "
+                            "...=Ctrl+P,|,E&xit=Ctrl+Q",
+                            "&Edit:&Front=Ctrl+1,&Back=Ctrl+2,&InLay=Ctrl+3,&Data=Ctrl+4,&Track=Ctrl+5,|,&"
+                            "Refresh=Ctrl+R",
+                            "&Help:&Program help=F1,|,&About=Shift+F1",
+                        }));
         QStringList tools;
         for (QAction* a : find<QToolBar>("ToolBar1")->actions()) {
-            tools << (a->isSeparator() ? QStringLiteral("|") : a->text());
+            tools << (a->isSeparator() ? QStringLiteral("|") : a->text().remove(QLatin1Char('&')));
         }
         QCOMPARE(
             tools.join(QLatin1Char(',')),
@@ -398,6 +400,24 @@ private Q_SLOTS:
                             .toImage());
         QVERIFY(!QApplication::windowIcon().isNull());
         QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
+    }
+
+    // Alt and a menu's underlined letter open it.
+    void altLetterOpensItsMenu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("menu");
+        QTest::newRow("File") << int(Qt::Key_F) << 0;
+        QTest::newRow("Edit") << int(Qt::Key_E) << 1;
+        QTest::newRow("Help") << int(Qt::Key_H) << 2;
+    }
+    void altLetterOpensItsMenu() {
+        QFETCH(int, key);
+        QFETCH(int, menu);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key(key),
+                        Qt::AltModifier);
+        QMenu* opened = form->menuBar()->actions().at(menu)->menu();
+        QTRY_VERIFY(opened->isVisible());
+        opened->close();
     }
 
     void f10OpensTheMenuBar() {

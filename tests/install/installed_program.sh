@@ -79,14 +79,14 @@ export PATH="$work/fakebin:$PATH"
 pid=$!
 shown=""
 for _ in $(seq 1 50); do
-  if xdotool search --name '^Platterwise$' >/dev/null 2>&1; then shown=1; break; fi
+  if xdotool search --onlyvisible --name '^Platterwise$' >/dev/null 2>&1; then shown=1; break; fi
   sleep 0.2
 done
 [ -n "$shown" ] || { echo "no window"; cat "$work/window.log"; kill $pid; exit 1; }
 # The window may take the key only once it has settled: press F1 until the manual is handed over.
 for _ in $(seq 1 5); do
   sleep 0.5
-  xdotool search --name '^Platterwise$' windowfocus --sync key F1 >/dev/null 2>&1
+  xdotool search --onlyvisible --name '^Platterwise$' windowfocus --sync key F1 >/dev/null 2>&1
   for _ in $(seq 1 10); do [ -s "$work/opened.txt" ] && break 2; sleep 0.2; done
 done
 kill -0 $pid || { echo "program ended"; cat "$work/window.log"; exit 1; }
