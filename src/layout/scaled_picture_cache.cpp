@@ -1,6 +1,7 @@
 #include "layout/scaled_picture_cache.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace pw {
@@ -34,14 +35,13 @@ bool directLayout(QImage::Format f, Layout& l) {
     }
 }
 
-// Averages kx × ky blocks into one pixel each; the last partial blocks are dropped.
-QImage boxReduce(const QImage& src, const Layout& l, int kx, int ky) {
-    const int w = src.width() / kx;
-    const int h = src.height() / ky;
-    QImage out(w, h, QImage::Format_RGB32);
+// Averages kx × ky blocks into one pixel each for the output rows [y0, y1); the last partial blocks
+// are dropped.
+void reduceRows(const QImage& src, const Layout& l, int kx, int ky, uchar* outBits, qsizetype outStride,
+                int w, int y0, int y1) {
     std::vector<quint32> acc(std::size_t(w) * 3);
     const quint32 n = quint32(kx) * quint32(ky);
-    for (int y = 0; y < h; ++y) {
+    for (int y = y0; y < y1; ++y) {
         std::fill(acc.begin(), acc.end(), 0u);
         for (int j = 0; j < ky; ++j) {
             const uchar* line = src.constScanLine(y * ky + j);
@@ -58,12 +58,34 @@ QImage boxReduce(const QImage& src, const Layout& l, int kx, int ky) {
                 acc[std::size_t(x) * 3 + 2] += b;
             }
         }
-        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        auto* d = reinterpret_cast<QRgb*>(outBits + outStride * y);
         for (int x = 0; x < w; ++x) {
             d[x] = qRgb(int(acc[std::size_t(x) * 3] / n), int(acc[std::size_t(x) * 3 + 1] / n),
                         int(acc[std::size_t(x) * 3 + 2] / n));
         }
     }
+}
+
+// A large picture is reduced in bands, one per core (up to four): the first refresh after a cover
+// is opened resamples all three pictures, and each band reads a separate stretch of memory.
+QImage boxReduce(const QImage& src, const Layout& l, int kx, int ky) {
+    const int w = src.width() / kx;
+    const int h = src.height() / ky;
+    QImage out(w, h, QImage::Format_RGB32);
+    uchar* bits = out.bits(); // taken once: scanLine() from several threads would race on the image
+    const qsizetype stride = out.bytesPerLine();
+    constexpr qint64 PixelsPerBand = 1'000'000;
+    const qint64 sourcePixels = qint64(src.width()) * src.height();
+    const int bands = int(std::clamp<qint64>(
+        std::min<qint64>(std::thread::hardware_concurrency(), sourcePixels / PixelsPerBand), 1,
+        std::max(1, std::min(4, h))));
+    std::vector<std::jthread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        helpers.emplace_back(reduceRows, std::cref(src), std::cref(l), kx, ky, bits, stride, w,
+                             h * band / bands, h * (band + 1) / bands);
+    }
+    reduceRows(src, l, kx, ky, bits, stride, w, 0, h / bands);
+    helpers.clear(); // joins the other bands
     return out;
 }
 
