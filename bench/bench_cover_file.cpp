@@ -167,17 +167,25 @@ void sideBySide(benchmark::State& state, const char* title, const Step& path, co
     summary().push_back(line);
 }
 
+// Pictures as a load gives them (24-bit rows in the file's order) or, with range 1, in RGB order as
+// other readers give them, whose red and blue the save swaps.
 void BM_PlainSave(benchmark::State& state) {
     Fixture& f = fixture();
+    pw::CoverDocument doc = f.doc;
+    if (state.range(0) == 0) {
+        for (pw::Side s : pw::AllSides) {
+            doc.picture(s).image = doc.picture(s).image.convertToFormat(QImage::Format_BGR888);
+        }
+    }
     long before = 0, extraKb = 0;
-    const Step path{[&] { pw::saveCoverFile(f.doc, f.path("plain.pwx")); },
+    const Step path{[&] { pw::saveCoverFile(doc, f.path("plain.pwx")); },
                     [&] {
                         resetPeak();
                         before = statusKb("VmRSS:");
                     },
                     [&] { extraKb = std::max(extraKb, statusKb("VmHWM:") - before); }};
     const Step bound{[&] { freshWriteSyncRename(f.bytes.constData(), f.bytes.size(), f.path("bound.pwx")); }};
-    sideBySide(state, "plain save", path, bound);
+    sideBySide(state, state.range(0) ? "plain save, RGB pictures" : "plain save", path, bound);
     state.counters["peak_extra_MB"] = double(extraKb) / 1024;
 }
 
@@ -271,6 +279,7 @@ void BM_CompressedSave(benchmark::State& state) {
     }};
     sideBySide(state, "compressed save", path, bound);
     state.counters["cabinet_MB"] = double(QFile(target).size()) / (1 << 20);
+    state.counters["bound_MB"] = double(packed.size()) / (1 << 20);
 }
 
 // The floor of a compressed load: the cabinet read, its blocks inflated into the unpack file in a
@@ -335,7 +344,7 @@ void BM_CompressedLoad(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_PlainSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_PlainSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_PlainLoadWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK(BM_PlainLoadCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_CompressedSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
