@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 using namespace pw;
@@ -99,6 +100,18 @@ BENCHMARK(BM_RefreshAfterPictureChange)
     ->UseRealTime()
     ->Iterations(10);
 
+double clockMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double processCpuMs() {
+    return clockMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+double threadCpuMs() {
+    return clockMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
 // The floor of resampling a picture: every byte of it read once, in two bands on the two cores.
 std::uint64_t readEveryByte(const QImage& img) {
     // Eight bytes at a time, so the reads and not the adding set the pace.
@@ -130,7 +143,7 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     for (Side side : AllSides) {
         doc.picture(side).image = doc.picture(side).image.convertToFormat(QImage::Format_BGR888);
     }
-    std::vector<double> ms, floorMs, ratio;
+    std::vector<double> ms, floorMs, ratio, cpuMs, threadMs;
     for (auto _ : state) {
         state.PauseTiming();
         TForm2 layout;
@@ -150,18 +163,25 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.ResumeTiming();
         start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuMs(), threadStart = threadCpuMs();
         refresh(layout, control, doc, 50);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpuMs.push_back(processCpuMs() - cpuStart);
+        threadMs.push_back(threadCpuMs() - threadStart);
         ratio.push_back(ms.back() / floorMs.back());
     }
-    for (auto* v : {&ms, &floorMs, &ratio}) {
+    for (auto* v : {&ms, &floorMs, &ratio, &cpuMs, &threadMs}) {
         std::sort(v->begin(), v->end());
     }
     state.counters["min_ms"] = ms.front();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
     state.counters["floor_median_ms"] = floorMs[floorMs.size() / 2];
+    // CPU time of the whole process and of this thread alone: on a busy machine the wall-clock time
+    // says how long others kept the cores, these how much work the refresh is.
+    state.counters["cpu_median_ms"] = cpuMs[cpuMs.size() / 2];
+    state.counters["thread_cpu_median_ms"] = threadMs[threadMs.size() / 2];
     state.counters["ratio_min"] = ratio.front();
     state.counters["ratio_median"] = ratio[ratio.size() / 2];
     state.counters["ratio_max"] = ratio.back();
