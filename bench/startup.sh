@@ -15,7 +15,7 @@ inner=$(mktemp)
 timer=$(mktemp)
 trap 'rm -f "$inner" "$timer"' EXIT
 cat > "$timer" <<'PY'
-import statistics, subprocess, sys, time
+import resource, statistics, subprocess, sys, time
 
 ours, bare, rounds, cold = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4] == "1"
 counts = subprocess.run([ours], env={**__import__("os").environ, "PW_BENCH_COUNT_WIDGETS": "1"},
@@ -25,16 +25,24 @@ check = subprocess.run(bare_cmd, env={**__import__("os").environ, "PW_BENCH_COUN
                        capture_output=True, text=True, check=True).stdout.split()
 print("widgets (all, showing, width, height): designer %s, bare window %s" % (" ".join(counts), " ".join(check)))
 
+cpu = {}
+
+def children_cpu():
+    u = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return u.ru_utime + u.ru_stime
+
 def run(cmd):
     if cold:
         subprocess.run(["sh", "-c", "sync; echo 3 > /proc/sys/vm/drop_caches"], check=True)
-    start = time.perf_counter()
+    start, start_cpu = time.perf_counter(), children_cpu()
     subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    cpu.setdefault(cmd[0], []).append((children_cpu() - start_cpu) * 1000)
     return (time.perf_counter() - start) * 1000
 
 if not cold:
     for _ in range(3):
         run([ours]), run(bare_cmd)
+    cpu.clear()
 a, b = [], []
 for i in range(rounds):
     if i % 2 == 0:
@@ -47,6 +55,11 @@ print("%s start-up to first paint (min / median / max of %d rounds)" % ("cold" i
 print("  designer    %s ms" % spread(a))
 print("  bare window %s ms" % spread(b))
 print("  ratio       %s" % ("%.2f / %.2f / %.2f" % (min(r), statistics.median(r), max(r))))
+# CPU time (user + system) of each start: on a busy machine it says how much work a start is, apart
+# from how long it waited for a core.
+rc = [x / y for x, y in zip(cpu[ours], cpu[bare])]
+print("  CPU time    designer %s ms, bare window %s ms, ratio %s" % (spread(cpu[ours]), spread(cpu[bare]),
+      "%.2f / %.2f / %.2f" % (min(rc), statistics.median(rc), max(rc))))
 PY
 cat > "$inner" <<INNER
 #!/usr/bin/env bash
