@@ -364,13 +364,14 @@ QImage decodeTrueColor(const Header& hd, const char* pixels, qint64 stride, Rows
         uchar* dst = img.scanLine(y);
         if (packed24) {
             std::memcpy(dst, src, size_t(hd.width) * 3);
-        } else {
-            auto* out = reinterpret_cast<QRgb*>(dst);
-            for (int x = 0; x < img.width(); ++x) {
-                const std::uint32_t px = hd.bitsPerPixel == 16 ? getU16(src + 2 * x) : getU32(src + 4 * x);
-                out[x] = qRgba(channelValue(r, px), channelValue(g, px), channelValue(b, px),
-                               alpha ? channelValue(a, px) : 255);
-            }
+            rowsRead.after(y);
+            continue;
+        }
+        auto* out = reinterpret_cast<QRgb*>(dst);
+        for (int x = 0; x < img.width(); ++x) {
+            const std::uint32_t px = hd.bitsPerPixel == 16 ? getU16(src + 2 * x) : getU32(src + 4 * x);
+            out[x] = qRgba(channelValue(r, px), channelValue(g, px), channelValue(b, px),
+                           alpha ? channelValue(a, px) : 255);
         }
         rowsRead.after(y);
     }
