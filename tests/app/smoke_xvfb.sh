@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# On a real (virtual) X server: the program's main window maps with its title and stays up; a cover
-# file named on the command line titles the window; and a start-up file that fails to load shows the
-# "Application Error" box, no main window, and ends with exit code 1 once the box is answered.
+# On a real (virtual) X server, kept up between clients (-noreset: a server that resets when its last
+# client leaves refuses the next one for a moment): the program's main window maps with its title and
+# stays up; a cover file named on the command line titles the window; and a start-up file that fails
+# to load shows the "Application Error" box, no main window, and ends with exit code 1 once the box is
+# answered.
 set -euo pipefail
 program="$1"
 work=$(mktemp -d)
@@ -57,4 +59,4 @@ wait "$pid" || code=$?
 echo "start-up failure reported, exit code 1"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$program" "$work"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$work/inner.sh" "$program" "$work"

@@ -94,7 +94,7 @@ kill $pid; wait $pid 2>/dev/null
 exit 0
 INNER
 chmod +x "$work/window.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/window.sh" "$program" "$work"
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$work/window.sh" "$program" "$work"
 opened=$(head -n 1 "$work/opened.txt" 2>/dev/null || true)
 case "$opened" in
   *"$inst/share/platterwise/manual/index.html") echo "installed window shown; F1 opened $opened" ;;
