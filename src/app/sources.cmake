@@ -7,4 +7,6 @@ set(PW_LAYER_SOURCES
   size_spin_edit.h size_spin_edit.cpp
   file_commands.h file_commands.cpp
   preview_controller.h preview_controller.cpp
+  track_editor.h track_editor.cpp
+  drive_picker.h drive_picker.cpp
 )
