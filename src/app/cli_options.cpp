@@ -40,7 +40,8 @@ const std::vector<CliOption>& optionTable() {
     static const std::vector<CliOption> table{
         {{QStringLiteral("read-cd")},
          QStringLiteral("DEVICE"),
-         QStringLiteral("Replace the track list from the disc in DEVICE (a drive, a CUE sheet or a TOC file)."),
+         QStringLiteral(
+             "Replace the track list from the disc in DEVICE (a drive, a CUE sheet or a TOC file)."),
          100,
          [](BatchJob& job) {
              tracklist::replaceAllTracks(job.doc.tracks,

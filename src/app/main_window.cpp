@@ -2,9 +2,9 @@
 
 #include "app/application.h"
 #include "app/crash_report.h"
+#include "app/drive_picker.h"
 #include "app/file_commands.h"
 #include "app/preview_controller.h"
-#include "app/drive_picker.h"
 #include "app/track_editor.h"
 #include "app/version.h"
 #include "tracks/cd_info.h"

@@ -59,9 +59,9 @@ DiscImage::~DiscImage() = default;
 
 // FILE "name" BINARY, or FILE name BINARY for a name without spaces.
 void DiscImage::prepareCue() {
-    static const QRegularExpression fileLine(
-        QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))"),
-        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fileLine(QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))"),
+                                             QRegularExpression::MultilineOption |
+                                                 QRegularExpression::CaseInsensitiveOption);
     const QString text = readSheet(m_sheetPath);
     const QDir folder = QFileInfo(m_sheetPath).absoluteDir();
     QSet<QString> names;
@@ -102,7 +102,8 @@ void DiscImage::prepareToc() {
         requireFile(path, m_sheetPath);
         const QString bytes = QString::fromLatin1(QFile::encodeName(path));
         if (bytes.contains(QLatin1Char('"')) || bytes.contains(QLatin1Char('\\'))) {
-            throw CdError(QStringLiteral("The data file name \"%1\" cannot be read from a TOC file.").arg(path));
+            throw CdError(
+                QStringLiteral("The data file name \"%1\" cannot be read from a TOC file.").arg(path));
         }
         rewritten += text.mid(last, m.capturedStart(2) - last) + bytes;
         last = m.capturedEnd(2);

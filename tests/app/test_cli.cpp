@@ -70,7 +70,8 @@ private Q_SLOTS:
         const Result r = run({QStringLiteral("--print-tracks"), QStringLiteral("2"), QStringLiteral("--dump"),
                               QStringLiteral("--read-cd"), cue.fileName()});
         QCOMPARE(r.code, 0);
-        const QJsonArray tracks = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray();
+        const QJsonArray tracks =
+            QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray();
         QStringList got;
         for (const QJsonValue& t : tracks) {
             const QJsonObject o = t.toObject();
@@ -104,11 +105,13 @@ private Q_SLOTS:
                                    << "one cover file";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << ""
                                       << "";
-        QTest::newRow("missing disc image") << QStringList{"--read-cd", "/nonexistent/x.cue", "--dump"} << 1 << ""
-                                            << "The disc image \"/nonexistent/x.cue\" does not exist.";
+        QTest::newRow("missing disc image")
+            << QStringList{"--read-cd", "/nonexistent/x.cue", "--dump"} << 1 << ""
+            << "The disc image \"/nonexistent/x.cue\" does not exist.";
         QTest::newRow("no CD drive") << QStringList{"--read-cd", "/dev/null", "--dump"} << 1 << ""
                                      << "/dev/null";
-        QTest::newRow("two discs") << QStringList{"--read-cd", "a.cue", "--read-cd", "b.cue", "--dump"} << 2 << ""
+        QTest::newRow("two discs") << QStringList{"--read-cd", "a.cue", "--read-cd", "b.cue", "--dump"} << 2
+                                   << ""
                                    << "--read-cd";
     }
     void exitCodes() {
