@@ -26,8 +26,18 @@ QString readSheet(const QString& path) {
     return QString::fromLatin1(file.readAll());
 }
 
+// A name relative to the sheet's folder. Sheets written on other systems often carry a Windows path
+// or another letter case: when the name is not found as written, the file of that name (in any case)
+// beside the sheet is taken.
 QString resolvedName(const QString& latin1Name, const QDir& folder) {
-    return QDir::cleanPath(folder.absoluteFilePath(QFile::decodeName(latin1Name.toLatin1())));
+    const QString name = QFile::decodeName(latin1Name.toLatin1());
+    const QString asWritten = QDir::cleanPath(folder.absoluteFilePath(name));
+    if (QFileInfo::exists(asWritten)) {
+        return asWritten;
+    }
+    const QString leaf = name.mid(name.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\:]"))) + 1);
+    const QStringList found = folder.entryList({leaf}, QDir::Files);
+    return found.size() == 1 ? folder.absoluteFilePath(found.front()) : asWritten;
 }
 
 void requireFile(const QString& dataPath, const QString& sheetPath) {

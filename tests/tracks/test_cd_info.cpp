@@ -126,11 +126,24 @@ private Q_SLOTS:
     }
 
     // The sheet's FILE line decides the data file, not the sheet's own name.
+    void fileLineNamesTheDataFile_data() {
+        QTest::addColumn<QString>("fileLine");
+        QTest::newRow("as written") << "Data File.bin";
+        QTest::newRow("Windows path, other case") << "C:\\Rips\\DATA FILE.BIN";
+    }
     void fileLineNamesTheDataFile() {
-        QDir sub(dir().filePath(QStringLiteral("named")));
-        QVERIFY(sub.mkpath(QStringLiteral(".")));
+        QFETCH(QString, fileLine);
+        QTemporaryDir here;
+        const QDir sub(here.path());
         const QString cue =
             writeCueImage(sub, QStringLiteral("album"), {150, 30150}, 60150, QStringLiteral("Data File.bin"));
+        QFile sheet(cue);
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        const QString text =
+            QString::fromLatin1(sheet.readAll()).replace(QStringLiteral("Data File.bin"), fileLine);
+        sheet.close();
+        pw::test::writeText(cue, text);
+        // The library on its own would read this one.
         pw::test::writeSparseFile(sub.filePath(QStringLiteral("album.bin")), 100 * pw::test::SectorBytes);
         TCDInfo cd;
         cd.Open(cue);
