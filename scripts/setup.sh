@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool cabextract poppler-utils
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev libbenchmark-dev
+  libdiscid-dev # an independent disc id for the CD tests
 )
 
 missing=()

@@ -2,10 +2,13 @@
 
 #include "app/application.h"
 #include "app/crash_report.h"
+#include "app/drive_picker.h"
 #include "app/file_commands.h"
 #include "app/preview_controller.h"
+#include "app/track_editor.h"
 #include "app/unsaved_changes.h"
 #include "app/version.h"
+#include "tracks/cd_info.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -123,12 +126,15 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// CDDB proxy settings, interface languages, CD drives and CDDB servers are not supported yet: the
-// program runs with its defaults, as it does when their files are absent.
+// CDDB proxy settings, interface languages and CDDB servers are not supported yet: the program runs
+// with its defaults, as it does when their files are absent.
 void TForm1::loadProxySettings() {}
 void TForm1::applyInterfaceLanguage() {}
-void TForm1::fillDrivePicker() {}
 void TForm1::fillServerPicker() {}
+
+void TForm1::fillDrivePicker() {
+    m_trackEditor->drives().fill(ListCDDrives());
+}
 
 void TForm1::buildActions() {
     struct Def {

@@ -30,6 +30,7 @@ class ColorComboBox;
 class FileCommands;
 class PreviewController;
 class SizeSpinEdit;
+class TrackEditor;
 class UnsavedChanges;
 
 // The main window: the editor on the left, the preview on the right, menus and tool bar.
@@ -81,6 +82,8 @@ public:
     };
     bool isBusy() const { return m_busy; }
     PreviewController& preview() { return *m_preview; }
+    // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
+    TrackEditor& trackEditor() { return *m_trackEditor; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -192,6 +195,7 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<PreviewController> m_preview;
+    TrackEditor* m_trackEditor = nullptr; // owned by its page
 };
 
 } // namespace pw

@@ -8,4 +8,6 @@ set(PW_LAYER_SOURCES
   file_commands.h file_commands.cpp
   unsaved_changes.h unsaved_changes.cpp
   preview_controller.h preview_controller.cpp
+  track_editor.h track_editor.cpp
+  drive_picker.h drive_picker.cpp
 )
