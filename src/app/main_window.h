@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 
 namespace pw {
 
+class CddbLookupController;
 class ColorComboBox;
 class FileCommands;
 class PreviewController;
@@ -62,6 +63,7 @@ public:
 
     FileCommands& fileCommands() { return *m_files; }
     PreviewController& preview() { return *m_preview; }
+    CddbLookupController& cddbLookup() { return *m_cddb; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -170,6 +172,7 @@ private:
 
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<PreviewController> m_preview;
+    std::unique_ptr<CddbLookupController> m_cddb;
 };
 
 } // namespace pw

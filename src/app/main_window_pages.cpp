@@ -1,7 +1,10 @@
 // The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
 // binding of their controls to the cover document.
+#include "app/cddb_lookup_controller.h"
 #include "app/color_combo_box.h"
 #include "app/main_window.h"
+
+#include "app/cddb_lookup_controller.h"
 #include "app/size_spin_edit.h"
 
 #include <QCheckBox>
@@ -403,6 +406,7 @@ QWidget* TForm1::buildTrackTab() {
             m_doc.tracks[row].print = item->checkState() == Qt::Checked;
         }
     });
+    m_cddb->buildControls(page);
     return page;
 }
 

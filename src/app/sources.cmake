@@ -7,4 +7,7 @@ set(PW_LAYER_SOURCES
   size_spin_edit.h size_spin_edit.cpp
   file_commands.h file_commands.cpp
   preview_controller.h preview_controller.cpp
+  album_dialog.h album_dialog.cpp
+  busy_state.h busy_state.cpp
+  cddb_lookup_controller.h cddb_lookup_controller.cpp
 )
