@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev libbenchmark-dev
   libcddb2-dev # a second CDDB client that the tests check the CDDB client against
+  libdiscid-dev # an independent disc id for the CD tests
 )
 
 missing=()

@@ -39,6 +39,7 @@ bool isUserInput(QEvent::Type type) {
 BusyState::BusyState(QWidget* window) : m_box(std::make_unique<QDialog>(window)) {
     m_box->setObjectName(QStringLiteral("BusyBox"));
     m_box->setWindowTitle(QGuiApplication::applicationName());
+    m_box->setWindowModality(Qt::ApplicationModal);
     auto* row = new QHBoxLayout(m_box.get());
     auto* text = new QLabel(m_box.get());
     text->setObjectName(QStringLiteral("BusyText"));

@@ -2,6 +2,7 @@
 
 #include "app/album_dialog.h"
 #include "app/main_window.h"
+#include "app/track_editor.h"
 #include "tracks/cddb_config.h"
 #include "tracks/cddb_lookup.h"
 
@@ -49,17 +50,8 @@ void CddbLookupController::fillServerPicker(const QString& path) {
     m_servers->setCurrentIndex(0);
 }
 
-QString CddbLookupController::chosenDrive() const {
-    const auto* drives = m_window.findChild<QComboBox*>(QStringLiteral("FlatComboBox3"));
-    if (!drives || drives->currentIndex() < 0) {
-        return {};
-    }
-    const QVariant data = drives->currentData();
-    return data.isValid() ? data.toString() : drives->currentText();
-}
-
 void CddbLookupController::FlatButton15Click() {
-    const QString drive = chosenDrive();
+    const QString drive = m_window.trackEditor().chosenDrive();
     if (drive.isEmpty()) {
         showError(QStringLiteral("Choose a CD drive or a disc image in the \"Drive\" box first."));
         return;
@@ -70,7 +62,8 @@ void CddbLookupController::FlatButton15Click() {
                                              [this](const QStringList& lines) { return m_form5->chooseAlbum(lines); });
         if (named) {
             m_window.document().tracks = *named;
-            m_window.showDocument();
+            m_window.trackEditor().showTracks();
+            Q_EMIT m_window.trackEditor().tracksChanged();
         }
     } catch (const HttpCancelled&) {
         // The user stopped the lookup: nothing changes, nothing to report.

@@ -41,8 +41,6 @@ public:
     QString identity() const { return m_identity; }
 
 private:
-    // The drive or disc image chosen in the "Drive" box; empty when there is none.
-    QString chosenDrive() const;
     void showError(const QString& message);
 
     TForm1& m_window;

@@ -29,6 +29,11 @@ int albumNumber(const QCommandLineParser& parser) {
 } // namespace
 
 void checkCddbOptions(const QCommandLineParser& parser) {
+    for (const QString& option : {LookupOption, ServerOption, AlbumOption}) {
+        if (parser.values(option).size() > 1) {
+            throw UsageError(QStringLiteral("--%1 may be given once.").arg(option));
+        }
+    }
     if (!parser.isSet(LookupOption)) {
         throw UsageError(QStringLiteral("--server and --album go with --cddb-lookup."));
     }

@@ -4,6 +4,8 @@
 
 #include "document/cover_file.h"
 #include "document/document_fields.h"
+#include "tracks/audio_cd.h"
+#include "tracks/track_list.h"
 
 namespace pw::cli {
 
@@ -37,6 +39,19 @@ void dump(BatchJob& job) {
 
 const std::vector<CliOption>& optionTable() {
     static const std::vector<CliOption> table{
+        {{QStringLiteral("read-cd")},
+         QStringLiteral("DEVICE"),
+         QStringLiteral("Replace the track list from the disc in DEVICE (a drive, a CUE sheet or a TOC file)."),
+         100,
+         [](BatchJob& job) {
+             tracklist::replaceAllTracks(job.doc.tracks,
+                                         readAudioCdTracks(job.parser.value(QStringLiteral("read-cd"))));
+         },
+         [](const QCommandLineParser& parser) {
+             if (parser.values(QStringLiteral("read-cd")).size() > 1) {
+                 throw UsageError(QStringLiteral("--read-cd may be given once."));
+             }
+         }},
         {{QStringLiteral("cddb-lookup")},
          QStringLiteral("DEVICE"),
          QStringLiteral("Name the tracks from CDDB with the disc in DEVICE (a drive or a disc image), as the "

@@ -5,7 +5,10 @@
 #include "app/crash_report.h"
 #include "app/file_commands.h"
 #include "app/preview_controller.h"
+#include "app/drive_picker.h"
+#include "app/track_editor.h"
 #include "app/version.h"
+#include "tracks/cd_info.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -122,10 +125,9 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// Interface languages and CD drives are not supported yet: the program runs with its defaults, as it
-// does when their files are absent.
+// Interface languages are not supported yet: the captions stay as designed, as they do without a
+// language file.
 void TForm1::applyInterfaceLanguage() {}
-void TForm1::fillDrivePicker() {}
 
 void TForm1::loadProxySettings() {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cddb.cfg"));
@@ -137,6 +139,10 @@ void TForm1::loadProxySettings() {
 // The server list is looked for in the current folder.
 void TForm1::fillServerPicker() {
     m_cddb->fillServerPicker(QStringLiteral("cddb_srv.txt"));
+}
+
+void TForm1::fillDrivePicker() {
+    m_trackEditor->drives().fill(ListCDDrives());
 }
 
 void TForm1::buildActions() {

@@ -31,6 +31,7 @@ class ColorComboBox;
 class FileCommands;
 class PreviewController;
 class SizeSpinEdit;
+class TrackEditor;
 
 // The main window: the editor on the left, the preview on the right, menus and tool bar.
 // It owns the one cover document for the whole run; every editor control is bound to it.
@@ -64,6 +65,8 @@ public:
     FileCommands& fileCommands() { return *m_files; }
     PreviewController& preview() { return *m_preview; }
     CddbLookupController& cddbLookup() { return *m_cddb; }
+    // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
+    TrackEditor& trackEditor() { return *m_trackEditor; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -173,6 +176,7 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<PreviewController> m_preview;
     std::unique_ptr<CddbLookupController> m_cddb;
+    TrackEditor* m_trackEditor = nullptr; // owned by its page
 };
 
 } // namespace pw

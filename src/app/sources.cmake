@@ -10,4 +10,6 @@ set(PW_LAYER_SOURCES
   album_dialog.h album_dialog.cpp
   busy_state.h busy_state.cpp
   cddb_lookup_controller.h cddb_lookup_controller.cpp
+  track_editor.h track_editor.cpp
+  drive_picker.h drive_picker.cpp
 )

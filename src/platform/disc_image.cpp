@@ -77,6 +77,9 @@ void DiscImage::prepareCue() {
     }
     const QString base = QFileInfo(m_sheetPath).completeBaseName();
     m_dataPath = names.isEmpty() ? folder.filePath(base + QStringLiteral(".bin")) : *names.begin();
+    if (names.isEmpty() && !QFileInfo(m_dataPath).isFile()) {
+        throw CdError(QStringLiteral("The CUE sheet \"%1\" names no data file.").arg(m_sheetPath));
+    }
     requireFile(m_dataPath, m_sheetPath);
     m_libraryPath = m_dir->filePath(base + QStringLiteral(".cue"));
     if (!QFile::link(m_sheetPath, m_libraryPath) ||

@@ -2,6 +2,7 @@
 
 #include "tracks/cddb_connect.h"
 #include "tracks/cddb_reply.h"
+#include "tracks/track_list.h"
 
 namespace pw {
 
@@ -55,12 +56,7 @@ std::optional<QList<TrackEntry>> lookupTrackTitles(TCDDBConnect& cddb, const QSt
         return std::nullopt;
     }
     QList<TrackEntry> named = tracks;
-    for (qsizetype k = 0; k < named.size(); ++k) {
-        if (k < titles.size()) {
-            named[k].title = titles.at(k);
-        }
-        named[k].print = false;
-    }
+    tracklist::replaceTitlesKeepingLengths(named, titles);
     return named;
 }
 
