@@ -1,10 +1,10 @@
 #include "app/drive_picker.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QAbstractItemView>
 
 namespace pw {
 namespace {

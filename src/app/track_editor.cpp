@@ -228,9 +228,10 @@ void TrackEditor::FlatButton3Click() {
     if (m_doc.tracks.isEmpty() || i < 0 || !tracklist::removeTrack(m_doc.tracks, i)) {
         return;
     }
-    m_number->clear();
-    m_name->clear();
-    m_length->clear();
+    // setText, unlike clear, leaves the fields unmodified: an emptied Length is not an edit to refuse.
+    m_number->setText(QString());
+    m_name->setText(QString());
+    m_length->setText(QString());
     m_lengthBefore = m_length->displayText();
     m_filling = true;
     delete m_list->takeItem(i);

@@ -70,7 +70,9 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& what) const;
-    QString sourceText() const { return m_image ? m_image->userText(LibraryLog::text()) : LibraryLog::text(); }
+    QString sourceText() const {
+        return m_image ? m_image->userText(LibraryLog::text()) : LibraryLog::text();
+    }
     void checkAddresses();
 
     QString m_source;

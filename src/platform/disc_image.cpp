@@ -26,8 +26,18 @@ QString readSheet(const QString& path) {
     return QString::fromLatin1(file.readAll());
 }
 
+// A name relative to the sheet's folder. Sheets written on other systems often carry a Windows path
+// or another letter case: when the name is not found as written, the file of that name (in any case)
+// beside the sheet is taken.
 QString resolvedName(const QString& latin1Name, const QDir& folder) {
-    return QDir::cleanPath(folder.absoluteFilePath(QFile::decodeName(latin1Name.toLatin1())));
+    const QString name = QFile::decodeName(latin1Name.toLatin1());
+    const QString asWritten = QDir::cleanPath(folder.absoluteFilePath(name));
+    if (QFileInfo::exists(asWritten)) {
+        return asWritten;
+    }
+    const QString leaf = name.mid(name.lastIndexOf(QRegularExpression(QStringLiteral("[/\\\\:]"))) + 1);
+    const QStringList found = folder.entryList({leaf}, QDir::Files);
+    return found.size() == 1 ? folder.absoluteFilePath(found.front()) : asWritten;
 }
 
 void requireFile(const QString& dataPath, const QString& sheetPath) {
@@ -59,9 +69,9 @@ DiscImage::~DiscImage() = default;
 
 // FILE "name" BINARY, or FILE name BINARY for a name without spaces.
 void DiscImage::prepareCue() {
-    static const QRegularExpression fileLine(
-        QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))"),
-        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fileLine(QStringLiteral("^\\s*FILE\\s+(?:\"([^\"]*)\"|(\\S+))"),
+                                             QRegularExpression::MultilineOption |
+                                                 QRegularExpression::CaseInsensitiveOption);
     const QString text = readSheet(m_sheetPath);
     const QDir folder = QFileInfo(m_sheetPath).absoluteDir();
     QSet<QString> names;
@@ -102,7 +112,8 @@ void DiscImage::prepareToc() {
         requireFile(path, m_sheetPath);
         const QString bytes = QString::fromLatin1(QFile::encodeName(path));
         if (bytes.contains(QLatin1Char('"')) || bytes.contains(QLatin1Char('\\'))) {
-            throw CdError(QStringLiteral("The data file name \"%1\" cannot be read from a TOC file.").arg(path));
+            throw CdError(
+                QStringLiteral("The data file name \"%1\" cannot be read from a TOC file.").arg(path));
         }
         rewritten += text.mid(last, m.capturedStart(2) - last) + bytes;
         last = m.capturedEnd(2);

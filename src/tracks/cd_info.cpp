@@ -31,7 +31,8 @@ std::int64_t MsfToFrames(const TMsf& msf) {
 
 TMsf FramesToMsf(std::uint32_t frames) {
     const std::uint32_t seconds = frames / FramesPerSecond;
-    return TMsf{std::int32_t(seconds / 60), std::int32_t(seconds % 60), std::int32_t(frames % FramesPerSecond)};
+    return TMsf{std::int32_t(seconds / 60), std::int32_t(seconds % 60),
+                std::int32_t(frames % FramesPerSecond)};
 }
 
 TCDInfo::TCDInfo(CdDeviceOpener opener) : m_opener(std::move(opener)) {}

@@ -11,7 +11,9 @@ QString numberedTitle(int number) {
 }
 
 QString lengthText(int minutes, int seconds) {
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
 void replaceAllTracks(QList<TrackEntry>& tracks, const QList<TrackEntry>& replacement) {

@@ -70,7 +70,8 @@ private Q_SLOTS:
         const Result r = run({QStringLiteral("--print-tracks"), QStringLiteral("2"), QStringLiteral("--dump"),
                               QStringLiteral("--read-cd"), cue.fileName()});
         QCOMPARE(r.code, 0);
-        const QJsonArray tracks = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray();
+        const QJsonArray tracks =
+            QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray();
         QStringList got;
         for (const QJsonValue& t : tracks) {
             const QJsonObject o = t.toObject();
@@ -103,12 +104,30 @@ private Q_SLOTS:
         QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << ""
                                    << "one cover file";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << ""
-                                      << "";
-        QTest::newRow("missing disc image") << QStringList{"--read-cd", "/nonexistent/x.cue", "--dump"} << 1 << ""
-                                            << "The disc image \"/nonexistent/x.cue\" does not exist.";
+                                      << "Cannot open file \"/nonexistent/x.pwx\". No such file or directory";
+        QTest::newRow("colour with 0x") << QStringList{"--set", "backColor=#0x12AB", "--dump"} << 2 << ""
+                                        << "#RRGGBB";
+        QTest::newRow("colour with sign") << QStringList{"--set", "backColor=#+12345", "--dump"} << 2 << ""
+                                          << "#RRGGBB";
+        QTest::newRow("colour with blank") << QStringList{"--set", "backColor=# 12345", "--dump"} << 2 << ""
+                                           << "#RRGGBB";
+        QTest::newRow("decimal colour with sign") << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
+                                                  << "#RRGGBB";
+        QTest::newRow("colour too large") << QStringList{"--set", "backColor=16777216", "--dump"} << 1 << ""
+                                          << "from 0 to 16777215";
+        QTest::newRow("six hex digits") << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
+                                        << "";
+        QTest::newRow("zoom alone") << QStringList{"--zoom", "50", "--dump"} << 2 << ""
+                                    << "--export-png";
+        QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""
+                                    << "--export-png";
+        QTest::newRow("missing disc image")
+            << QStringList{"--read-cd", "/nonexistent/x.cue", "--dump"} << 1 << ""
+            << "The disc image \"/nonexistent/x.cue\" does not exist.";
         QTest::newRow("no CD drive") << QStringList{"--read-cd", "/dev/null", "--dump"} << 1 << ""
                                      << "/dev/null";
-        QTest::newRow("two discs") << QStringList{"--read-cd", "a.cue", "--read-cd", "b.cue", "--dump"} << 2 << ""
+        QTest::newRow("two discs") << QStringList{"--read-cd", "a.cue", "--read-cd", "b.cue", "--dump"} << 2
+                                   << ""
                                    << "--read-cd";
     }
     void exitCodes() {

@@ -87,12 +87,14 @@ private Q_SLOTS:
 
     void twelveTrackImageReadsAsNumberedTracks() {
         // Lengths in frames; 4:05:74 shows "04:05", frames dropped, not rounded.
-        const QList<int> lengths{18449, 20000, 15075, 30000, 13574, 22222, 9000, 27000, 18000, 4500, 75, 33333};
+        const QList<int> lengths{18449, 20000, 15075, 30000, 13574, 22222,
+                                 9000,  27000, 18000, 4500,  75,    33333};
         QList<int> starts{150};
         for (int i = 0; i + 1 < lengths.size(); ++i) {
             starts.append(starts.last() + lengths[i]);
         }
-        const QString cue = writeCueImage(dir(), QStringLiteral("twelve"), starts, starts.last() + lengths.last());
+        const QString cue =
+            writeCueImage(dir(), QStringLiteral("twelve"), starts, starts.last() + lengths.last());
         const QList<TrackEntry> tracks = readAudioCdTracks(cue);
         QCOMPARE(tracks.size(), 12);
         const QStringList expected{"04:05", "04:26", "03:21", "06:40", "03:00", "04:56",
@@ -124,11 +126,24 @@ private Q_SLOTS:
     }
 
     // The sheet's FILE line decides the data file, not the sheet's own name.
+    void fileLineNamesTheDataFile_data() {
+        QTest::addColumn<QString>("fileLine");
+        QTest::newRow("as written") << "Data File.bin";
+        QTest::newRow("Windows path, other case") << "C:\\Rips\\DATA FILE.BIN";
+    }
     void fileLineNamesTheDataFile() {
-        QDir sub(dir().filePath(QStringLiteral("named")));
-        QVERIFY(sub.mkpath(QStringLiteral(".")));
-        const QString cue = writeCueImage(sub, QStringLiteral("album"), {150, 30150}, 60150,
-                                          QStringLiteral("Data File.bin"));
+        QFETCH(QString, fileLine);
+        QTemporaryDir here;
+        const QDir sub(here.path());
+        const QString cue =
+            writeCueImage(sub, QStringLiteral("album"), {150, 30150}, 60150, QStringLiteral("Data File.bin"));
+        QFile sheet(cue);
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        const QString text =
+            QString::fromLatin1(sheet.readAll()).replace(QStringLiteral("Data File.bin"), fileLine);
+        sheet.close();
+        pw::test::writeText(cue, text);
+        // The library on its own would read this one.
         pw::test::writeSparseFile(sub.filePath(QStringLiteral("album.bin")), 100 * pw::test::SectorBytes);
         TCDInfo cd;
         cd.Open(cue);
@@ -140,8 +155,9 @@ private Q_SLOTS:
         QVERIFY(sub.mkpath(QStringLiteral(".")));
         pw::test::writeSparseFile(sub.filePath(QStringLiteral("audio.bin")), 45000 * pw::test::SectorBytes);
         const QString toc = sub.filePath(QStringLiteral("disc.toc"));
-        pw::test::writeText(toc, QStringLiteral("CD_DA\n// two tracks\nTRACK AUDIO\nFILE \"audio.bin\" 0 "
-                                                "04:00:00\nTRACK AUDIO\nFILE \"audio.bin\" 04:00:00 06:00:00\n"));
+        pw::test::writeText(toc,
+                            QStringLiteral("CD_DA\n// two tracks\nTRACK AUDIO\nFILE \"audio.bin\" 0 "
+                                           "04:00:00\nTRACK AUDIO\nFILE \"audio.bin\" 04:00:00 06:00:00\n"));
         TCDInfo cd;
         cd.Open(toc);
         QCOMPARE(cd.TrackCount(), 2);
@@ -157,11 +173,12 @@ private Q_SLOTS:
                                            "  TRACK 02 AUDIO\n    INDEX 01 02:00:00\n");
         QTest::newRow("missing BIN") << two << qint64(-1) << "x.bin\" of the disc image";
         QTest::newRow("short BIN") << two << 100 * pw::test::SectorBytes << "is shorter than the tracks";
-        QTest::newRow("bad address") << QStringLiteral("FILE \"x.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 "
-                                                       "00:99:00\n")
+        QTest::newRow("bad address") << QStringLiteral(
+                                            "FILE \"x.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 "
+                                            "00:99:00\n")
                                      << 9000 * pw::test::SectorBytes << "Invalid MSF string 00:99:00";
-        QTest::newRow("no data file") << QStringLiteral("hello\n") << 9000 * pw::test::SectorBytes
-                                      << "names no data file";
+        QTest::newRow("no data file")
+            << QStringLiteral("hello\n") << 9000 * pw::test::SectorBytes << "names no data file";
         QTest::newRow("unknown keyword") << QStringLiteral("FILE \"x.bin\" BINARY\nBOGUS\n")
                                          << 9000 * pw::test::SectorBytes << "unrecognized keyword: BOGUS";
         QTest::newRow("two data files")

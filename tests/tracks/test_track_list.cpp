@@ -28,10 +28,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("length");
         QTest::addColumn<QString>("line");
-        QTest::newRow("plain") << "Track 01" << "04:35" << "Track 01 (04:35)";
-        QTest::newRow("empty title") << "" << "00:00" << " (00:00)";
-        QTest::newRow("leading space") << "Song" << " 5:30" << "Song ( 5:30)";
-        QTest::newRow("parentheses kept") << "Intro (live)" << "01:02" << "Intro (live) (01:02)";
+        QTest::newRow("plain") << "Track 01"
+                               << "04:35"
+                               << "Track 01 (04:35)";
+        QTest::newRow("empty title") << ""
+                                     << "00:00"
+                                     << " (00:00)";
+        QTest::newRow("leading space") << "Song"
+                                       << " 5:30"
+                                       << "Song ( 5:30)";
+        QTest::newRow("parentheses kept") << "Intro (live)"
+                                          << "01:02"
+                                          << "Intro (live) (01:02)";
     }
     void displayLines() {
         QFETCH(QString, title);
@@ -86,8 +94,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("result");
         QTest::newRow("as many") << QStringList{"w", "x", "y", "z"}
                                  << QStringList{"w|01:00", "x|02:00", "y|03:00", "z|04:00"};
-        QTest::newRow("fewer keep the rest") << QStringList{"w", "x"}
-                                             << QStringList{"w|01:00", "x|02:00", "C|03:00", "D|04:00"};
+        QTest::newRow("fewer keep the rest")
+            << QStringList{"w", "x"} << QStringList{"w|01:00", "x|02:00", "C|03:00", "D|04:00"};
         QTest::newRow("more are ignored") << QStringList{"w", "x", "y", "z", "extra"}
                                           << QStringList{"w|01:00", "x|02:00", "y|03:00", "z|04:00"};
     }
