@@ -88,6 +88,8 @@ void BusyState::end() {
     m_delay.stop();
     m_box->hide();
     m_cancel = nullptr;
+    // Input that arrived while a device command held the event loop is dropped too, not run late.
+    QCoreApplication::processEvents();
     qApp->removeEventFilter(this);
     QGuiApplication::restoreOverrideCursor();
 }
@@ -107,7 +109,8 @@ bool BusyState::eventFilter(QObject* watched, QEvent* event) {
     }
     if (m_box->isVisible()) {
         auto* widget = qobject_cast<QWidget*>(watched);
-        if ((widget && widget->window() == m_box.get()) || watched == static_cast<QObject*>(m_box->windowHandle())) {
+        if ((widget && widget->window() == m_box.get()) ||
+            watched == static_cast<QObject*>(m_box->windowHandle())) {
             return false;
         }
     }

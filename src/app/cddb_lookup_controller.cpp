@@ -58,8 +58,9 @@ void CddbLookupController::FlatButton15Click() {
     }
     try {
         PrepareCDDB(m_cddb, m_identity, m_servers->currentText());
-        const auto named = lookupTrackTitles(m_cddb, drive, m_window.document().tracks,
-                                             [this](const QStringList& lines) { return m_form5->chooseAlbum(lines); });
+        const auto named =
+            lookupTrackTitles(m_cddb, drive, m_window.document().tracks,
+                              [this](const QStringList& lines) { return m_form5->chooseAlbum(lines); });
         if (named) {
             m_window.document().tracks = *named;
             m_window.trackEditor().showTracks();

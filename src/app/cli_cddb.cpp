@@ -20,8 +20,8 @@ int albumNumber(const QCommandLineParser& parser) {
     bool ok = false;
     const int n = parser.value(AlbumOption).toInt(&ok);
     if (!ok || n < 1) {
-        throw UsageError(
-            QStringLiteral("--album needs a match number from 1, got \"%1\".").arg(parser.value(AlbumOption)));
+        throw UsageError(QStringLiteral("--album needs a match number from 1, got \"%1\".")
+                             .arg(parser.value(AlbumOption)));
     }
     return n;
 }
@@ -57,7 +57,8 @@ void cddbLookup(BatchJob& job) {
             throw AlbumChoiceNeeded(lines.join(QLatin1Char('\n')));
         }
         if (album > lines.size()) {
-            throw ValueError(QStringLiteral("--album %1: the server offers %2 albums").arg(album).arg(lines.size()));
+            throw ValueError(
+                QStringLiteral("--album %1: the server offers %2 albums").arg(album).arg(lines.size()));
         }
         return album - 1;
     };

@@ -24,7 +24,8 @@ QHash<QString, QString> iniSection(const QByteArray& bytes, const QString& secti
             continue;
         }
         QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front()) {
+        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+            value.back() == value.front()) {
             value = value.mid(1, value.size() - 2);
         }
         const QString key = line.left(eq).trimmed().toLower();
@@ -67,7 +68,8 @@ CddbConfig LoadProxySettings(TCDDBConnect& cddb, const QString& path) {
 }
 
 QStringList defaultCddbServers() {
-    return {QStringLiteral("http://gnudb.gnudb.org/~cddb"), QStringLiteral("http://freedb.dbpoweramp.com/~cddb")};
+    return {QStringLiteral("http://gnudb.gnudb.org/~cddb"),
+            QStringLiteral("http://freedb.dbpoweramp.com/~cddb")};
 }
 
 QStringList loadServerList(const QString& path) {

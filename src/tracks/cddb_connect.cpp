@@ -17,9 +17,9 @@ TCDDBConnect::~TCDDBConnect() = default;
 QString TCDDBConnect::BuildURL(const QString& command) const {
     const auto word = [](const QString& s) { return QString::fromLatin1(QUrl::toPercentEncoding(s, "@")); };
     // Level 6: the server sends UTF-8, where level 4 turns every character outside Latin-1 into "?".
-    return m_server + QStringLiteral("/cddb.cgi?cmd=") + command + QStringLiteral("&hello=") + word(m_userName) +
-           QLatin1Char('+') + word(m_hostName) + QLatin1Char('+') + word(m_clientName) + QLatin1Char('+') +
-           word(m_clientVersion) + QStringLiteral("&proto=6");
+    return m_server + QStringLiteral("/cddb.cgi?cmd=") + command + QStringLiteral("&hello=") +
+           word(m_userName) + QLatin1Char('+') + word(m_hostName) + QLatin1Char('+') + word(m_clientName) +
+           QLatin1Char('+') + word(m_clientVersion) + QStringLiteral("&proto=6");
 }
 
 void TCDDBConnect::ApplyHTTPSettings() {
@@ -75,6 +75,7 @@ void TCDDBConnect::QueryDisc(const QString& drive, int& code, QString& text) {
     QList<qint64> offsets;
     int seconds = 0;
     {
+        const WaitScope wait(QStringLiteral("Reading the disc ..."));
         TCDInfo info;
         info.Open(drive);
         discId = info.DiscIdText();

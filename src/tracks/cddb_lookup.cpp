@@ -47,7 +47,8 @@ QStringList titlesAfterQuery(TCDDBConnect& cddb, int code, const QString& text, 
 }
 
 std::optional<QList<TrackEntry>> lookupTrackTitles(TCDDBConnect& cddb, const QString& drive,
-                                                   const QList<TrackEntry>& tracks, const AlbumChooser& choose) {
+                                                   const QList<TrackEntry>& tracks,
+                                                   const AlbumChooser& choose) {
     int code = 0;
     QString text;
     cddb.QueryDisc(drive, code, text);

@@ -30,7 +30,8 @@ QStringList titlesAfterQuery(TCDDBConnect& cddb, int code, const QString& text, 
 // The whole lookup for the disc in `drive`: the track list with the fetched titles, or nothing when
 // there are no titles to set.
 std::optional<QList<TrackEntry>> lookupTrackTitles(TCDDBConnect& cddb, const QString& drive,
-                                                   const QList<TrackEntry>& tracks, const AlbumChooser& choose);
+                                                   const QList<TrackEntry>& tracks,
+                                                   const AlbumChooser& choose);
 
 // A lookup's error as the error box shows it: a full stop added when the last character sorts after
 // one.

@@ -42,13 +42,11 @@ QString decodeReply(const QByteArray& reply) {
 
 int statusCode(const QByteArray& reply) {
     const QByteArray head = reply.left(3);
-    const bool digits = head.size() == 3 && std::all_of(head.begin(), head.end(), [](char c) {
-                            return c >= '0' && c <= '9';
-                        });
+    const bool digits = head.size() == 3 &&
+                        std::all_of(head.begin(), head.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits) {
-        throw CddbError(
-            QStringLiteral("The server's reply does not start with a CDDB status code: \"%1\"")
-                .arg(decodeReply(head)));
+        throw CddbError(QStringLiteral("The server's reply does not start with a CDDB status code: \"%1\"")
+                            .arg(decodeReply(head)));
     }
     return head.toInt();
 }

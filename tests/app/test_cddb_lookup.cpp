@@ -130,8 +130,8 @@ private Q_SLOTS:
         m_inexact = writeCueImage(dir, QStringLiteral("two"), {150, 20000}, 45150);
         QCOMPARE(discIdOf(m_exact), QStringLiteral("2304da04"));
         const QString db = dir.filePath(QStringLiteral("db"));
-        writeFile(db + "/rock/2304da04",
-                  entry("Some Artist / Some Album", {"Intro", "Dvo\xC5\x99\xC3\xA1k", "Third", "Fourth", "Extra"}));
+        writeFile(db + "/rock/2304da04", entry("Some Artist / Some Album", {"Intro", "Dvo\xC5\x99\xC3\xA1k",
+                                                                            "Third", "Fourth", "Extra"}));
         const QString two = discIdOf(m_inexact);
         writeFile(db + "/inexact/" + two, "rock 11111111 First / Album\nclassical 22222222 Second / Album\n");
         writeFile(db + "/rock/11111111", entry("First / Album", {"First A", "First B"}));
@@ -171,8 +171,10 @@ private Q_SLOTS:
         QCOMPARE(list->item(1)->text(), QStringLiteral("Dvořák (02:00)"));
         QVERIFY(list->selectedItems().isEmpty());
         QCOMPARE(m_server->commands().size(), 2);
-        QVERIFY(m_server->requests().at(0).contains(QLatin1String("/~cddb/cddb.cgi?cmd=cddb+query+2304DA04+4+")));
-        QVERIFY(m_server->requests().at(0).contains(QLatin1String("&hello=user@platterwise.invalid+freedb+freedb+1.0")));
+        QVERIFY(
+            m_server->requests().at(0).contains(QLatin1String("/~cddb/cddb.cgi?cmd=cddb+query+2304DA04+4+")));
+        QVERIFY(m_server->requests().at(0).contains(
+            QLatin1String("&hello=user@platterwise.invalid+freedb+freedb+1.0")));
     }
 
     void albumChoice_data() {
@@ -182,7 +184,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("requests");
         QTest::newRow("second, OK") << "Button1" << 1 << QStringList{"Second A", "Old 2", "Old 3"} << 2;
         QTest::newRow("Cancel") << "Button2" << 1 << QStringList{"Old 1", "Old 2", "Old 3"} << 1;
-        QTest::newRow("OK without a choice") << "Button1" << -1 << QStringList{"Old 1", "Old 2", "Old 3"} << 1;
+        QTest::newRow("OK without a choice")
+            << "Button1" << -1 << QStringList{"Old 1", "Old 2", "Old 3"} << 1;
     }
     void albumChoice() {
         QFETCH(QString, button);
@@ -222,10 +225,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("no drive") << false << QString()
                                   << "Choose a CD drive or a disc image in the \"Drive\" box first.";
-        QTest::newRow("refused") << true << "refused" << "Connection refused.";
+        QTest::newRow("refused") << true << "refused"
+                                 << "Connection refused.";
         // No full stop after a quotation mark, which sorts before it.
-        QTest::newRow("not a CDDB reply") << true << "/html"
-                                          << "The server's reply does not start with a CDDB status code: \"<ht\"";
+        QTest::newRow("not a CDDB reply")
+            << true << "/html"
+            << "The server's reply does not start with a CDDB status code: \"<ht\"";
     }
     void errorsInTheErrorBox() {
         QFETCH(bool, drive);
@@ -306,14 +311,16 @@ private Q_SLOTS:
                                << QStringLiteral("Intro|Dvořák|Third|Fourth");
         QTest::newRow("choice needed") << QStringList{"--read-cd", "two.cue", "--cddb-lookup", "two.cue"} << 3
                                        << "rock 11111111 First / Album\nclassical 22222222 Second / Album\n";
-        QTest::newRow("second album") << QStringList{"--read-cd", "two.cue", "--cddb-lookup", "two.cue", "--album", "2"}
-                                      << 0 << "Second A|Track 02";
+        QTest::newRow("second album")
+            << QStringList{"--read-cd", "two.cue", "--cddb-lookup", "two.cue", "--album", "2"} << 0
+            << "Second A|Track 02";
         QTest::newRow("no such album")
             << QStringList{"--read-cd", "two.cue", "--cddb-lookup", "two.cue", "--album", "3"} << 1
             << "--album 3: the server offers 2 albums.\n";
-        QTest::newRow("album not a number") << QStringList{"--cddb-lookup", "two.cue", "--album", "x"} << 2
-                                            << QString();
-        QTest::newRow("server alone") << QStringList{"--dump", "--server", "http://x/~cddb"} << 2 << QString();
+        QTest::newRow("album not a number")
+            << QStringList{"--cddb-lookup", "two.cue", "--album", "x"} << 2 << QString();
+        QTest::newRow("server alone")
+            << QStringList{"--dump", "--server", "http://x/~cddb"} << 2 << QString();
     }
     void commandLine() {
         QFETCH(QStringList, args);
@@ -332,7 +339,8 @@ private Q_SLOTS:
         const Run r = run(args);
         QVERIFY2(r.code == code, qPrintable(r.err));
         if (code == 0) {
-            const QJsonArray tracks = QJsonDocument::fromJson(r.out.toUtf8()).object().value("tracks").toArray();
+            const QJsonArray tracks =
+                QJsonDocument::fromJson(r.out.toUtf8()).object().value("tracks").toArray();
             QStringList t;
             for (const QJsonValue& v : tracks) {
                 t.append(v.toObject().value("title").toString());

@@ -1,5 +1,6 @@
 #include "cddb_test_server.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
@@ -7,7 +8,6 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
-#include <memory>
 #include <vector>
 
 namespace pw::test {
@@ -210,13 +210,15 @@ bool CddbTestServer::answer(QTcpSocket& socket, const Request& request) {
                                 .split(QLatin1Char('+'), Qt::SkipEmptyParts);
     const QStringList hello = query.queryItemValue(QStringLiteral("hello"), QUrl::FullyEncoded)
                                   .split(QLatin1Char('+'), Qt::SkipEmptyParts);
-    int level = query.hasQueryItem(QStringLiteral("proto")) ? query.queryItemValue(QStringLiteral("proto")).toInt()
-                                                            : 1;
+    int level = query.hasQueryItem(QStringLiteral("proto"))
+                    ? query.queryItemValue(QStringLiteral("proto")).toInt()
+                    : 1;
     if (path.startsWith(QLatin1String("/level4/"))) {
         level = std::min(level, 4);
     }
-    QByteArray body = hello.size() != 4 ? QByteArray("500 Command syntax error: incorrect number of arguments.\r\n")
-                                        : toLevel(cddbReply(cmd), level);
+    QByteArray body = hello.size() != 4
+                          ? QByteArray("500 Command syntax error: incorrect number of arguments.\r\n")
+                          : toLevel(cddbReply(cmd), level);
     if (path.startsWith(QLatin1String("/nul/"))) {
         body += QByteArray("\0junk after the reply\r\n", 23);
     }
@@ -226,8 +228,8 @@ bool CddbTestServer::answer(QTcpSocket& socket, const Request& request) {
 
 QByteArray CddbTestServer::cddbReply(const QStringList& cmd) const {
     if (cmd.size() >= 3 && cmd.at(0).compare(QLatin1String("cddb"), Qt::CaseInsensitive) == 0) {
-        const QString discId = cmd.size() > 3 ? (cmd.at(1) == QLatin1String("read") ? cmd.at(3) : cmd.at(2))
-                                              : QString();
+        const QString discId =
+            cmd.size() > 3 ? (cmd.at(1) == QLatin1String("read") ? cmd.at(3) : cmd.at(2)) : QString();
         const QList<QByteArray> error = fileLines(m_database + QStringLiteral("/errors/") + discId.toLower());
         if (!error.isEmpty()) {
             return crlfLines(error);
@@ -253,7 +255,8 @@ QByteArray CddbTestServer::queryReply(const QStringList& cmd) const {
     const QDir db(m_database);
     for (const QString& category : db.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString file = db.filePath(category + QLatin1Char('/') + discId);
-        if (category != QLatin1String("inexact") && category != QLatin1String("errors") && QFile::exists(file)) {
+        if (category != QLatin1String("inexact") && category != QLatin1String("errors") &&
+            QFile::exists(file)) {
             matches.append(category.toLatin1() + ' ' + discId.toLatin1() + ' ' + discTitle(file));
         }
     }
@@ -266,8 +269,9 @@ QByteArray CddbTestServer::queryReply(const QStringList& cmd) const {
     }
     const QList<QByteArray> inexact = fileLines(db.filePath(QStringLiteral("inexact/") + discId));
     if (!inexact.isEmpty()) {
-        return crlfLines(QList<QByteArray>{"211 Found inexact matches, list follows (until terminating `.')"} +
-                         inexact + QList<QByteArray>{"."});
+        return crlfLines(
+            QList<QByteArray>{"211 Found inexact matches, list follows (until terminating `.')"} + inexact +
+            QList<QByteArray>{"."});
     }
     return "202 No match for disc ID " + discId.toLatin1() + ".\r\n";
 }
@@ -278,7 +282,8 @@ QByteArray CddbTestServer::readReply(const QStringList& cmd) const {
     }
     const QString category = cmd.at(2);
     const QString discId = cmd.at(3).toLower();
-    const QList<QByteArray> entry = fileLines(m_database + QLatin1Char('/') + category + QLatin1Char('/') + discId);
+    const QList<QByteArray> entry =
+        fileLines(m_database + QLatin1Char('/') + category + QLatin1Char('/') + discId);
     if (entry.isEmpty() || category == QLatin1String("inexact") || category == QLatin1String("errors")) {
         return "401 " + category.toLatin1() + ' ' + discId.toLatin1() + " No such CD entry in database.\r\n";
     }

@@ -53,8 +53,9 @@ QByteArray entry(const QByteArray& discId, const QByteArray& title, const QByteA
         lastKey = key;
     }
     return "# xmcd\n#\n# Track frame offsets:\n" + offsets +
-           "#\n# Disc length: 1244 seconds\n#\n# Revision: 1\n# Submitted via: loopback 1.0\n#\nDISCID=" + discId +
-           "\nDTITLE=" + title + "\nDYEAR=1990\nDGENRE=Test\n" + tracks + "EXTD=\n" + extended + "PLAYORDER=\n";
+           "#\n# Disc length: 1244 seconds\n#\n# Revision: 1\n# Submitted via: loopback 1.0\n#\nDISCID=" +
+           discId + "\nDTITLE=" + title + "\nDYEAR=1990\nDGENRE=Test\n" + tracks + "EXTD=\n" + extended +
+           "PLAYORDER=\n";
 }
 
 // Shows nothing, presses Cancel after a while.
@@ -91,23 +92,30 @@ private Q_SLOTS:
         const QString db = m_db.path();
         // The third title is split over two lines, in the middle of nothing special; the second one
         // in the middle of the two bytes of "ř".
-        writeFile(db + "/rock/2304da04",
-                  entry("2304da04", "Some Artist / Some Album",
-                        "TTITLE0=Slavonic Dance\nTTITLE1=Dvo\xC5\nTTITLE1=\x99\xC3\xA1k: Symphony No. 9\n"
-                        "TTITLE2=A title so long that the database \nTTITLE2=keeps it on two lines\n"
-                        "TTITLE3=\xD0\xA7\xD0\xB0\xD0\xB9\xD0\xBA\xD0\xBE\xD0\xB2\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9\n"));
+        writeFile(
+            db + "/rock/2304da04",
+            entry("2304da04", "Some Artist / Some Album",
+                  "TTITLE0=Slavonic Dance\nTTITLE1=Dvo\xC5\nTTITLE1=\x99\xC3\xA1k: Symphony No. 9\n"
+                  "TTITLE2=A title so long that the database \nTTITLE2=keeps it on two lines\n"
+                  "TTITLE3="
+                  "\xD0\xA7\xD0\xB0\xD0\xB9\xD0\xBA\xD0\xBE\xD0\xB2\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9\n"));
         // libcddb joins continued lines too, but decodes each line by itself: split between characters.
         writeFile(db + "/misc/1e0f2a03",
                   entry("1e0f2a03", "Various / Classics",
                         "TTITLE0=Smetana: Vltava\nTTITLE1=Dvo\xC5\x99\xC3\xA1k: Symphony No. 9 \n"
                         "TTITLE1=From the New World\nTTITLE2=\xD0\xA7\xD0\xB0\xD0\xB9\xD0\xBA\xD0\xBE\n"));
-        writeFile(db + "/rock/a50c1d03", entry("a50c1d03", "Rock Band / Same Disc", "TTITLE0=R0\nTTITLE1=R1\n"));
-        writeFile(db + "/jazz/a50c1d03", entry("a50c1d03", "Jazz Band / Same Disc", "TTITLE0=J0\nTTITLE1=J1\n"));
-        writeFile(db + "/inexact/0c0d0e02", "rock 11111111 First / Album\nclassical 22222222 Second / Album\n");
-        writeFile(db + "/classical/22222222",
-                  entry("22222222", "Second / Album",
-                        "TTITLE0=Caf\xC3\xA9 Concerto\n"
-                        "TTITLE1=\xD0\xA7\xD0\xB0\xD0\xB9\xD0\xBA\xD0\xBE\xD0\xB2\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9\n"));
+        writeFile(db + "/rock/a50c1d03",
+                  entry("a50c1d03", "Rock Band / Same Disc", "TTITLE0=R0\nTTITLE1=R1\n"));
+        writeFile(db + "/jazz/a50c1d03",
+                  entry("a50c1d03", "Jazz Band / Same Disc", "TTITLE0=J0\nTTITLE1=J1\n"));
+        writeFile(db + "/inexact/0c0d0e02",
+                  "rock 11111111 First / Album\nclassical 22222222 Second / Album\n");
+        writeFile(
+            db + "/classical/22222222",
+            entry("22222222", "Second / Album",
+                  "TTITLE0=Caf\xC3\xA9 Concerto\n"
+                  "TTITLE1="
+                  "\xD0\xA7\xD0\xB0\xD0\xB9\xD0\xBA\xD0\xBE\xD0\xB2\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9\n"));
         writeFile(db + "/errors/0000aa01", "403 Database entry is corrupt.\n");
         writeFile(db + "/errors/0000bb01", "500 Internal server error.\n");
         m_server = std::make_unique<CddbTestServer>(db);
@@ -123,8 +131,8 @@ private Q_SLOTS:
         QString text;
         c->cddb.Query(QStringLiteral("2304DA04"), FourTrackOffsets, FourTrackSeconds, code, text);
         QCOMPARE(code, 200);
-        QCOMPARE(m_server->commands(),
-                 (QStringList{"cddb+query+2304DA04+4+150+23262+52860+72230+1242", "cddb+read+rock+2304da04+"}));
+        QCOMPARE(m_server->commands(), (QStringList{"cddb+query+2304DA04+4+150+23262+52860+72230+1242",
+                                                    "cddb+read+rock+2304da04+"}));
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.at(0).at(1).toString(),
                  m_server->url() +
@@ -201,8 +209,10 @@ private Q_SLOTS:
     void faultyServers_data() {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("message");
-        QTest::newRow("reply starts with a letter") << "/html" << "does not start with a CDDB status code";
-        QTest::newRow("HTTP 404") << "/missing" << "Not Found";
+        QTest::newRow("reply starts with a letter") << "/html"
+                                                    << "does not start with a CDDB status code";
+        QTest::newRow("HTTP 404") << "/missing"
+                                  << "Not Found";
     }
     void faultyServers() {
         QFETCH(QString, prefix);
@@ -249,7 +259,8 @@ private Q_SLOTS:
             c->cddb.HttpCommand(QStringLiteral("cddb+read+rock+2304da04+"));
             QFAIL("no error");
         } catch (const HttpError& e) {
-            QVERIFY2(e.message().contains(QLatin1String("did not answer within 1 seconds")), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(QLatin1String("did not answer within 1 seconds")),
+                     qPrintable(e.message()));
         }
         QVERIFY(clock.elapsed() < 4000);
     }
@@ -258,7 +269,8 @@ private Q_SLOTS:
         auto c = client(QStringLiteral("/stall"));
         CancellingIndicator indicator;
         setWaitIndicator(&indicator);
-        QVERIFY_THROWS_EXCEPTION(HttpCancelled, c->cddb.HttpCommand(QStringLiteral("cddb+read+rock+2304da04+")));
+        QVERIFY_THROWS_EXCEPTION(HttpCancelled,
+                                 c->cddb.HttpCommand(QStringLiteral("cddb+read+rock+2304da04+")));
         setWaitIndicator(nullptr);
         QCOMPARE(indicator.begun, 1);
     }
@@ -304,8 +316,10 @@ private Q_SLOTS:
     void libcddbSeesTheSameTitles_data() {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("discId");
-        QTest::newRow("continued and non-Latin titles") << "misc" << "1e0f2a03";
-        QTest::newRow("latin title") << "classical" << "22222222";
+        QTest::newRow("continued and non-Latin titles") << "misc"
+                                                        << "1e0f2a03";
+        QTest::newRow("latin title") << "classical"
+                                     << "22222222";
     }
     void libcddbSeesTheSameTitles() {
         QFETCH(QString, category);
@@ -360,7 +374,8 @@ private Q_SLOTS:
         cddb_destroy(conn);
         QCOMPARE(id, 0x2304DA04u);
         QCOMPARE(matches, 1);
-        QStringList theirs = m_server->commands().value(0).toUpper().split(QLatin1Char('+'), Qt::SkipEmptyParts);
+        QStringList theirs =
+            m_server->commands().value(0).toUpper().split(QLatin1Char('+'), Qt::SkipEmptyParts);
         QStringList ours = cddb::queryCommand(QStringLiteral("2304DA04"), FourTrackOffsets, FourTrackSeconds)
                                .toUpper()
                                .split(QLatin1Char('+'));

@@ -44,9 +44,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("userName");
         QTest::addColumn<QString>("hello");
         QTest::newRow("defaults") << QString() << "Unknown+Unknown+Unknown+1.0";
-        QTest::newRow("address") << "jane.doe@example.org" << "jane.doe@example.org+Unknown+Unknown+1.0";
-        QTest::newRow("words that would change the URL")
-            << "a&cmd=x b+c" << "a%26cmd%3Dx%20b%2Bc+Unknown+Unknown+1.0";
+        QTest::newRow("address") << "jane.doe@example.org"
+                                 << "jane.doe@example.org+Unknown+Unknown+1.0";
+        QTest::newRow("words that would change the URL") << "a&cmd=x b+c"
+                                                         << "a%26cmd%3Dx%20b%2Bc+Unknown+Unknown+1.0";
     }
     void buildUrl() {
         QFETCH(QString, userName);
@@ -83,10 +84,14 @@ private Q_SLOTS:
     void readCommand_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("command"); // empty: refused
-        QTest::newRow("match line") << "rock 0a0b0c0d Some Artist / Some Album" << "cddb+read+rock+0a0b0c0d+";
-        QTest::newRow("after 200") << "200 rock 0a0b0c0d Some Artist / Some Album" << "cddb+read+rock+0a0b0c0d+";
-        QTest::newRow("after 210") << "210 jazz 0a0b0c0d Title" << "cddb+read+jazz+0a0b0c0d+";
-        QTest::newRow("no title") << "rock 0a0b0c0d" << "cddb+read+rock+0a0b0c0d+";
+        QTest::newRow("match line") << "rock 0a0b0c0d Some Artist / Some Album"
+                                    << "cddb+read+rock+0a0b0c0d+";
+        QTest::newRow("after 200") << "200 rock 0a0b0c0d Some Artist / Some Album"
+                                   << "cddb+read+rock+0a0b0c0d+";
+        QTest::newRow("after 210") << "210 jazz 0a0b0c0d Title"
+                                   << "cddb+read+jazz+0a0b0c0d+";
+        QTest::newRow("no title") << "rock 0a0b0c0d"
+                                  << "cddb+read+rock+0a0b0c0d+";
         QTest::newRow("URL in category") << "rock&cmd=x 0a0b0c0d T" << QString();
         QTest::newRow("path in disc id") << "rock ../../etc T" << QString();
         QTest::newRow("plus in disc id") << "rock 0a+0b T" << QString();
@@ -126,12 +131,14 @@ private Q_SLOTS:
     void trackTitles_data() {
         QTest::addColumn<QByteArray>("entry");
         QTest::addColumn<QStringList>("titles");
-        QTest::newRow("in order") << QByteArray("DTITLE=A / B\r\nTTITLE0=Intro\r\nTTITLE1=Song\r\nTTITLE2=Outro\r\n")
+        QTest::newRow("in order") << QByteArray(
+                                         "DTITLE=A / B\r\nTTITLE0=Intro\r\nTTITLE1=Song\r\nTTITLE2=Outro\r\n")
                                   << QStringList{"Intro", "Song", "Outro"};
         QTest::newRow("lower case and lone line ends")
-            << QByteArray("ttitle0=Intro\rTtitle1=Song\nTTITLE2=Outro") << QStringList{"Intro", "Song", "Outro"};
-        QTest::newRow("line order, not numbers") << QByteArray("TTITLE2=C\r\nTTITLE0=A\r\nTTITLE1=B\r\n")
-                                                 << QStringList{"C", "A", "B"};
+            << QByteArray("ttitle0=Intro\rTtitle1=Song\nTTITLE2=Outro")
+            << QStringList{"Intro", "Song", "Outro"};
+        QTest::newRow("line order, not numbers")
+            << QByteArray("TTITLE2=C\r\nTTITLE0=A\r\nTTITLE1=B\r\n") << QStringList{"C", "A", "B"};
         QTest::newRow("continued title")
             << QByteArray("TTITLE0=A\r\nTTITLE1=A very long ti\r\nTTITLE1=tle in two lines\r\nTTITLE2=C\r\n")
             << QStringList{"A", "A very long title in two lines", "C"};
@@ -142,7 +149,8 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Dvořák"), QStringLiteral("Чай")};
         QTest::newRow("latin-1 reply") << QByteArray("TTITLE0=Caf\xE9\r\nTTITLE1=Dvo?\xE1k\r\n")
                                        << QStringList{QStringLiteral("Café"), QStringLiteral("Dvo?ák")};
-        QTest::newRow("no equals sign") << QByteArray("TTITLE0\r\nTTITLE1=B=C\r\n") << QStringList{"TTITLE0", "B=C"};
+        QTest::newRow("no equals sign")
+            << QByteArray("TTITLE0\r\nTTITLE1=B=C\r\n") << QStringList{"TTITLE0", "B=C"};
         QTest::newRow("only other lines") << QByteArray("DTITLE=A\r\nEXTT0=x\r\n.\r\n") << QStringList{};
     }
     void trackTitles() {
@@ -159,8 +167,9 @@ private Q_SLOTS:
     }
 
     void matchLines() {
-        const QString reply = QStringLiteral("211 Found inexact matches, list follows (until terminating `.')\r\n"
-                                             "rock 11111111 First / Album\r\nclassical 22222222 Second / Album\r\n.");
+        const QString reply =
+            QStringLiteral("211 Found inexact matches, list follows (until terminating `.')\r\n"
+                           "rock 11111111 First / Album\r\nclassical 22222222 Second / Album\r\n.");
         QCOMPARE(cddb::matchLines(reply),
                  (QStringList{"rock 11111111 First / Album", "classical 22222222 Second / Album"}));
     }
@@ -200,17 +209,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("email");
         const QString noMail = QString::fromLatin1(DefaultCddbEmail);
-        QTest::newRow("no file") << QByteArray() << "" << 80 << "" << "" << noMail;
+        QTest::newRow("no file") << QByteArray() << "" << 80 << ""
+                                 << "" << noMail;
         QTest::newRow("all keys")
             << QByteArray("[main]\r\nproxyserver=proxy.lan\r\nproxyport=3128\r\nproxyusername=jane\r\n"
                           "proxypassword=p;a,s=s\r\nemail=jane@example.org\r\n")
-            << "proxy.lan" << 3128 << "jane" << "p;a,s=s" << "jane@example.org";
-        QTest::newRow("port a word") << QByteArray("[main]\nproxyserver=p\nproxyport=eighty\n") << "p" << 80 << ""
+            << "proxy.lan" << 3128 << "jane"
+            << "p;a,s=s"
+            << "jane@example.org";
+        QTest::newRow("port a word") << QByteArray("[main]\nproxyserver=p\nproxyport=eighty\n") << "p" << 80
+                                     << ""
                                      << "" << noMail;
-        QTest::newRow("port out of range") << QByteArray("[main]\nproxyport=70000\n") << "" << 80 << "" << ""
-                                           << noMail;
-        QTest::newRow("other section") << QByteArray("[other]\nproxyserver=x\n[Main]\nProxyPort = 8080\n") << ""
-                                       << 8080 << "" << "" << noMail;
+        QTest::newRow("port out of range") << QByteArray("[main]\nproxyport=70000\n") << "" << 80 << ""
+                                           << "" << noMail;
+        QTest::newRow("other section")
+            << QByteArray("[other]\nproxyserver=x\n[Main]\nProxyPort = 8080\n") << "" << 8080 << ""
+            << "" << noMail;
     }
     void proxySettings() {
         QFETCH(QByteArray, file);
