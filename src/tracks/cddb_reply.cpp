@@ -1,5 +1,6 @@
 #include "tracks/cddb_reply.h"
 
+#include <algorithm>
 #include <QStringDecoder>
 
 namespace pw::cddb {
