@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool cabextract poppler-utils
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev libbenchmark-dev
+  libcddb2-dev # a second CDDB client that the tests check the CDDB client against
   libdiscid-dev # an independent disc id for the CD tests
 )
 

@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "app/cli_cddb.h"
 #include "app/cli_layout.h"
 
 #include "base/ansi_text.h"
@@ -79,6 +80,25 @@ const std::vector<CliOption>& optionTable() {
                  throw UsageError(QStringLiteral("--read-cd may be given once."));
              }
          }},
+        {{QStringLiteral("cddb-lookup")},
+         QStringLiteral("DEVICE"),
+         QStringLiteral("Name the tracks from CDDB with the disc in DEVICE (a drive or a disc image), as the "
+                        "\"CDDB\" button does."),
+         120,
+         cddbLookup,
+         checkCddbOptions},
+        {{QStringLiteral("server")},
+         QStringLiteral("URL"),
+         QStringLiteral("The CDDB server for --cddb-lookup (http://host/~cddb)."),
+         120,
+         {},
+         checkCddbOptions},
+        {{QStringLiteral("album")},
+         QStringLiteral("N"),
+         QStringLiteral("With --cddb-lookup: take the N-th of several matching albums (from 1)."),
+         120,
+         {},
+         checkCddbOptions},
         {{QStringLiteral("print-tracks")},
          QStringLiteral("TRACKS"),
          QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."),

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/application.h"
+#include "app/cddb_lookup_controller.h"
 #include "app/crash_report.h"
 #include "app/drive_picker.h"
 #include "app/file_commands.h"
@@ -68,6 +69,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_files = std::make_unique<FileCommands>(*this);
     m_unsaved = std::make_unique<UnsavedChanges>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
+    m_cddb = std::make_unique<CddbLookupController>(*this);
 
     buildActions();
     buildMenus();
@@ -126,11 +128,21 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// CDDB proxy settings, interface languages and CDDB servers are not supported yet: the program runs
-// with its defaults, as it does when their files are absent.
-void TForm1::loadProxySettings() {}
+// Interface languages are not supported yet: the captions stay as designed, as they do without a
+// language file.
 void TForm1::applyInterfaceLanguage() {}
-void TForm1::fillServerPicker() {}
+
+void TForm1::loadProxySettings() {
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cddb.cfg"));
+    if (QFileInfo::exists(path)) {
+        m_cddb->LoadProxySettings(path);
+    }
+}
+
+// The server list is looked for in the current folder.
+void TForm1::fillServerPicker() {
+    m_cddb->fillServerPicker(QStringLiteral("cddb_srv.txt"));
+}
 
 void TForm1::fillDrivePicker() {
     m_trackEditor->drives().fill(ListCDDrives());

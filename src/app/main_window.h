@@ -26,6 +26,7 @@ class QTreeWidgetItem;
 
 namespace pw {
 
+class CddbLookupController;
 class ColorComboBox;
 class FileCommands;
 class PreviewController;
@@ -82,6 +83,7 @@ public:
     };
     bool isBusy() const { return m_busy; }
     PreviewController& preview() { return *m_preview; }
+    CddbLookupController& cddbLookup() { return *m_cddb; }
     // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
     TrackEditor& trackEditor() { return *m_trackEditor; }
 
@@ -195,6 +197,7 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<PreviewController> m_preview;
+    std::unique_ptr<CddbLookupController> m_cddb;
     TrackEditor* m_trackEditor = nullptr; // owned by its page
 };
 

@@ -1,5 +1,6 @@
 // The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
 // binding of their controls to the cover document.
+#include "app/cddb_lookup_controller.h"
 #include "app/color_combo_box.h"
 #include "app/main_window.h"
 #include "app/size_spin_edit.h"
@@ -420,6 +421,7 @@ QWidget* TForm1::buildTrackTab() {
     m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_trackEditor = new TrackEditor(m_doc, page, m_trackList);
     connect(m_trackEditor, &TrackEditor::tracksChanged, this, &TForm1::documentEdited);
+    m_cddb->buildControls(page);
     return page;
 }
 

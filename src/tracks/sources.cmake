@@ -3,4 +3,8 @@ set(PW_LAYER_SOURCES
   cd_info.h cd_info.cpp
   track_list.h track_list.cpp
   audio_cd.h audio_cd.cpp
+  cddb_reply.h cddb_reply.cpp
+  cddb_connect.h cddb_connect.cpp
+  cddb_config.h cddb_config.cpp
+  cddb_lookup.h cddb_lookup.cpp
 )
