@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(form.interfaceLanguage()->text(391), std::optional<QString>("T391 ř"));
         form.document().fileName = "elsewhere/a.pwx";
         form.New1Click();
-        QCOMPARE(form.windowTitle(), "Platterwise - T114 ř");
+        QCOMPARE(form.windowTitle().remove("[*]"), "Platterwise - T114 ř");
         QCOMPARE(form.document().fileName, "T114 ř");
         form.close();
         QVERIFY(!form.interfaceLanguage()); // released with the window
