@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/cli.h"
 #include "app/main_window.h"
+#include "app/user_settings.h"
 #include "app/splash_window.h"
 #include "base/error.h"
 
@@ -74,8 +75,11 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
         QMessageBox::critical(nullptr, QStringLiteral("Application Error"), *failure);
         return 1;
     }
+    pw::settings::restoreWindow(*form);
     form->show();
-    return app.exec();
+    const int code = app.exec();
+    pw::settings::saveWindow(*form);
+    return code;
 }
 
 // Batch mode draws with Qt GUI alone: no widgets, no window system.

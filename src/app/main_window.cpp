@@ -3,11 +3,14 @@
 #include "app/about_box.h"
 #include "app/application.h"
 #include "app/cddb_lookup_controller.h"
+#include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/drive_picker.h"
 #include "app/file_commands.h"
 #include "app/interface_texts.h"
+#include "app/keyboard_access.h"
 #include "app/preview_controller.h"
+#include "app/program_paths.h"
 #include "app/track_editor.h"
 #include "app/unsaved_changes.h"
 #include "app/version.h"
@@ -58,8 +61,16 @@ constexpr PictureControls PictureTabs[3] = {
     {"bmp_inlay", {201, 340}, "FlatButton19", "FlatButton20", "scan_inlay"},
 };
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+// The theme's icon of that freedesktop.org name, or our own drawing of it.
+QIcon themed(const char* name) {
+    return icons::commandIcon(QString::fromLatin1(name), QString::fromLatin1(name));
+}
+
+using keyboard::standardShortcut;
+
+// Our own drawing: commands that have no freedesktop.org name.
+QIcon own(const char* name) {
+    return icons::ownCommandIcon(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -76,6 +87,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildActions();
     buildMenus();
     buildToolBar();
+    keyboard::addMenuBarKey(*this);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("CentralPanel"));
@@ -130,9 +142,10 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
+// "cddb.cfg" in the program's folder, or else in the user's data folder.
 void TForm1::loadProxySettings() {
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cddb.cfg"));
-    if (QFileInfo::exists(path)) {
+    const QString path = paths::findConfigFile(QStringLiteral("cddb.cfg"));
+    if (!path.isEmpty()) {
         m_cddb->LoadProxySettings(path);
     }
 }
@@ -146,10 +159,15 @@ void TForm1::fillDrivePicker() {
     m_trackEditor->drives().fill(ListCDDrives());
 }
 
-// A translation in the program's folder ("language.dll", or "language.txt" beside it) replaces the
+// A translation in the program's folder ("language.dll", or "language.txt" beside it), or else in the
+// user's data folder (an installed program's folder is not the user's to write), replaces the
 // captions; without one, or with one that cannot be read, the designed captions stay.
 void TForm1::applyInterfaceLanguage() {
-    m_language = StringTable::loadFromFolder(QCoreApplication::applicationDirPath());
+    for (const QString& folder : {paths::programDir(), paths::userDataDir()}) {
+        if ((m_language = StringTable::loadFromFolder(folder))) {
+            break;
+        }
+    }
     if (m_language) {
         applyInterfaceTexts(
             this, [this](int number) { return m_language->text(number); }, m_untitledName);
@@ -164,31 +182,24 @@ void TForm1::buildActions() {
         QIcon icon;
         const char* untranslated = nullptr; // the caption of an entry no language text replaces
     };
-    QStyle* st = QApplication::style();
     const Def defs[] = {
-        {&m_actNew, "New1", {}, themed("document-new", QStyle::SP_FileIcon)},
-        {&m_actLoad, "Load1", QKeySequence(Qt::CTRL | Qt::Key_O),
-         themed("document-open", QStyle::SP_DialogOpenButton)},
-        {&m_actSave, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S),
-         themed("document-save", QStyle::SP_DialogSaveButton)},
-        {&m_actSaveAs, "Saveas1", {}, themed("document-save-as", QStyle::SP_DialogSaveButton)},
-        {&m_actPrint, "Print1", QKeySequence(Qt::CTRL | Qt::Key_P),
-         themed("document-print", QStyle::SP_FileDialogDetailedView)},
-        {&m_actExit, "Exit1", {}, themed("application-exit", QStyle::SP_DialogCloseButton)},
-        {&m_actTab[0], "Front1", QKeySequence(Qt::CTRL | Qt::Key_1), st->standardIcon(QStyle::SP_ArrowRight)},
-        {&m_actTab[1], "Back1", QKeySequence(Qt::CTRL | Qt::Key_2), st->standardIcon(QStyle::SP_ArrowLeft)},
-        {&m_actTab[2], "InLay1", QKeySequence(Qt::CTRL | Qt::Key_3),
-         st->standardIcon(QStyle::SP_FileDialogListView), "InLay"},
-        {&m_actTab[3], "Data1", QKeySequence(Qt::CTRL | Qt::Key_4),
-         st->standardIcon(QStyle::SP_FileDialogInfoView)},
-        {&m_actTab[4], "Track1", QKeySequence(Qt::CTRL | Qt::Key_5), st->standardIcon(QStyle::SP_MediaPlay),
-         "Track"},
-        {&m_actRefresh, "Refresh1", QKeySequence(Qt::CTRL | Qt::Key_R),
-         themed("view-refresh", QStyle::SP_BrowserReload)},
-        {&m_actHelp, "Programhelp1", QKeySequence(Qt::Key_F1),
-         themed("help-contents", QStyle::SP_DialogHelpButton)},
-        {&m_actAbout, "About1", QKeySequence(Qt::SHIFT | Qt::Key_F1),
-         themed("help-about", QStyle::SP_MessageBoxInformation)},
+        {&m_actNew, "New1", standardShortcut(QKeySequence::New, Qt::CTRL | Qt::Key_N),
+         themed("document-new")},
+        {&m_actLoad, "Load1", QKeySequence(Qt::CTRL | Qt::Key_O), themed("document-open")},
+        {&m_actSave, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), themed("document-save")},
+        {&m_actSaveAs, "Saveas1", standardShortcut(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         themed("document-save-as")},
+        {&m_actPrint, "Print1", QKeySequence(Qt::CTRL | Qt::Key_P), themed("document-print")},
+        {&m_actExit, "Exit1", standardShortcut(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q),
+         themed("application-exit")},
+        {&m_actTab[0], "Front1", QKeySequence(Qt::CTRL | Qt::Key_1), own("cover-front")},
+        {&m_actTab[1], "Back1", QKeySequence(Qt::CTRL | Qt::Key_2), own("cover-back")},
+        {&m_actTab[2], "InLay1", QKeySequence(Qt::CTRL | Qt::Key_3), own("cover-inlay"), "&InLay"},
+        {&m_actTab[3], "Data1", QKeySequence(Qt::CTRL | Qt::Key_4), own("cover-data")},
+        {&m_actTab[4], "Track1", QKeySequence(Qt::CTRL | Qt::Key_5), own("cover-tracks"), "&Track"},
+        {&m_actRefresh, "Refresh1", QKeySequence(Qt::CTRL | Qt::Key_R), themed("view-refresh")},
+        {&m_actHelp, "Programhelp1", QKeySequence(Qt::Key_F1), themed("help-contents")},
+        {&m_actAbout, "About1", QKeySequence(Qt::SHIFT | Qt::Key_F1), themed("help-about")},
     };
     for (const Def& d : defs) {
         auto* a = new QAction(
@@ -474,7 +485,13 @@ void TForm1::Refresh1Click() {
     update();
 }
 
+// The help file in the program's folder; without one, the installed manual in the desktop's browser.
 void TForm1::ProgramHelp1Click() {
+    const QString manual = paths::manualIndex();
+    if (!QFileInfo::exists(m_helpFile) && !manual.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        return;
+    }
     if (!QFileInfo::exists(m_helpFile)) {
         QMessageBox::information(this, QStringLiteral("Program help"),
                                  QStringLiteral("The help file \"%1\" was not found.").arg(m_helpFile));

@@ -14,6 +14,9 @@ set(PW_LAYER_SOURCES
   cddb_lookup_controller.h cddb_lookup_controller.cpp
   track_editor.h track_editor.cpp
   drive_picker.h drive_picker.cpp
+  command_icons.h command_icons.cpp
+  user_settings.h user_settings.cpp
+  keyboard_access.h keyboard_access.cpp
   interface_texts.h interface_texts.cpp
   about_box.h about_box.cpp
   scrolling_credits.h scrolling_credits.cpp

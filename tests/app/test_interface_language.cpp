@@ -68,11 +68,12 @@ QString captionOf(QWidget* window, const QString& name, int item) {
         }
         return (*it)->text(0);
     }
+    // A menu's caption as it shows, without the mnemonic's marker.
     if (auto* a = qobject_cast<QAction*>(o)) {
-        return a->text();
+        return QString(a->text()).remove(QLatin1Char('&'));
     }
     if (auto* m = qobject_cast<QMenu*>(o)) {
-        return m->title();
+        return QString(m->title()).remove(QLatin1Char('&'));
     }
     if (auto* b = qobject_cast<QAbstractButton*>(o)) {
         return b->text();
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(form.interfaceLanguage()->text(391), std::optional<QString>("T391 ř"));
         form.document().fileName = "elsewhere/a.pwx";
         form.New1Click();
-        QCOMPARE(form.windowTitle().remove("[*]"), "Platterwise - T114 ř");
+        QCOMPARE(form.windowTitle().remove(QStringLiteral("[*]")), "Platterwise - T114 ř");
         QCOMPARE(form.document().fileName, "T114 ř");
         form.close();
         QVERIFY(!form.interfaceLanguage()); // released with the window
@@ -194,7 +195,7 @@ private Q_SLOTS:
             if (t.target == TextTarget::Caption || t.target == TextTarget::Item) {
                 const QString shown = captionOf(&form, QString::fromLatin1(t.name), t.item);
                 if (!shown.startsWith("<no ")) { // the track editor's controls may not be built
-                    QCOMPARE(shown, QString::fromLatin1(t.designed));
+                    QCOMPARE(shown, QString::fromLatin1(t.designed).remove(QLatin1Char('&')));
                 }
             }
         }
