@@ -2,15 +2,19 @@
 
 #include "app/about_box.h"
 #include "app/application.h"
+#include "app/cddb_lookup_controller.h"
 #include "app/command_icons.h"
 #include "app/crash_report.h"
+#include "app/drive_picker.h"
 #include "app/file_commands.h"
 #include "app/interface_texts.h"
 #include "app/keyboard_access.h"
 #include "app/preview_controller.h"
 #include "app/program_paths.h"
+#include "app/track_editor.h"
 #include "app/unsaved_changes.h"
 #include "app/version.h"
+#include "tracks/cd_info.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -78,6 +82,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_files = std::make_unique<FileCommands>(*this);
     m_unsaved = std::make_unique<UnsavedChanges>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
+    m_cddb = std::make_unique<CddbLookupController>(*this);
 
     buildActions();
     buildMenus();
@@ -137,11 +142,22 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// CDDB proxy settings, CD drives and CDDB servers are not supported yet: the program runs with its
-// defaults, as it does when their files are absent.
-void TForm1::loadProxySettings() {}
-void TForm1::fillDrivePicker() {}
-void TForm1::fillServerPicker() {}
+// "cddb.cfg" in the program's folder, or else in the user's data folder.
+void TForm1::loadProxySettings() {
+    const QString path = paths::findConfigFile(QStringLiteral("cddb.cfg"));
+    if (!path.isEmpty()) {
+        m_cddb->LoadProxySettings(path);
+    }
+}
+
+// The server list is looked for in the current folder.
+void TForm1::fillServerPicker() {
+    m_cddb->fillServerPicker(QStringLiteral("cddb_srv.txt"));
+}
+
+void TForm1::fillDrivePicker() {
+    m_trackEditor->drives().fill(ListCDDrives());
+}
 
 // A translation in the program's folder ("language.dll", or "language.txt" beside it), or else in the
 // user's data folder (an installed program's folder is not the user's to write), replaces the

@@ -28,10 +28,12 @@ class QTreeWidgetItem;
 
 namespace pw {
 
+class CddbLookupController;
 class ColorComboBox;
 class FileCommands;
 class PreviewController;
 class SizeSpinEdit;
+class TrackEditor;
 class UnsavedChanges;
 
 // The main window: the editor on the left, the preview on the right, menus and tool bar.
@@ -86,6 +88,9 @@ public:
     };
     bool isBusy() const { return m_busy; }
     PreviewController& preview() { return *m_preview; }
+    CddbLookupController& cddbLookup() { return *m_cddb; }
+    // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
+    TrackEditor& trackEditor() { return *m_trackEditor; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -198,6 +203,8 @@ private:
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<PreviewController> m_preview;
+    std::unique_ptr<CddbLookupController> m_cddb;
+    TrackEditor* m_trackEditor = nullptr; // owned by its page
 };
 
 } // namespace pw

@@ -1,9 +1,11 @@
 // The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
 // binding of their controls to the cover document.
+#include "app/cddb_lookup_controller.h"
 #include "app/color_combo_box.h"
 #include "app/interface_texts.h"
 #include "app/main_window.h"
 #include "app/size_spin_edit.h"
+#include "app/track_editor.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -420,13 +422,9 @@ QWidget* TForm1::buildTrackTab() {
     m_trackList = named(new QListWidget(page), "TrackList");
     m_trackList->setGeometry(4, 8, 241, 364);
     m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_trackList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = m_trackList->row(item);
-        if (!m_showing && row >= 0 && row < m_doc.tracks.size()) {
-            m_doc.tracks[row].print = item->checkState() == Qt::Checked;
-            documentEdited();
-        }
-    });
+    m_trackEditor = new TrackEditor(m_doc, page, m_trackList);
+    connect(m_trackEditor, &TrackEditor::tracksChanged, this, &TForm1::documentEdited);
+    m_cddb->buildControls(page);
     return page;
 }
 
@@ -462,12 +460,7 @@ void TForm1::showDocument() {
     m_inlayPrint->setChecked(m_doc.inlayPrint);
     m_inlayBorder->setChecked(m_doc.inlayBorder);
     m_colorBox[2]->setColor(m_doc.inlayColor);
-    m_trackList->clear();
-    for (const TrackEntry& t : m_doc.tracks) {
-        auto* item = new QListWidgetItem(t.displayLine(), m_trackList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(t.print ? Qt::Checked : Qt::Unchecked);
-    }
+    m_trackEditor->showTracks();
     for (Side side : AllSides) {
         showPicture(side);
     }

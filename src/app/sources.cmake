@@ -9,6 +9,11 @@ set(PW_LAYER_SOURCES
   file_commands.h file_commands.cpp
   unsaved_changes.h unsaved_changes.cpp
   preview_controller.h preview_controller.cpp
+  album_dialog.h album_dialog.cpp
+  busy_state.h busy_state.cpp
+  cddb_lookup_controller.h cddb_lookup_controller.cpp
+  track_editor.h track_editor.cpp
+  drive_picker.h drive_picker.cpp
   command_icons.h command_icons.cpp
   user_settings.h user_settings.cpp
   keyboard_access.h keyboard_access.cpp
