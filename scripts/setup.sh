@@ -11,6 +11,8 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool cabextract poppler-utils
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev libbenchmark-dev
+  # printing tests: a private print server on loopback with a PDF queue
+  cups printer-driver-cups-pdf
 )
 
 missing=()

@@ -2,5 +2,6 @@
 set(PW_LAYER_SOURCES
   cli.h cli.cpp cli_options.cpp
   cli_layout.h cli_layout.cpp
+  cli_print.h cli_print.cpp
   version.h version.cpp
 )

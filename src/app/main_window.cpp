@@ -4,6 +4,7 @@
 #include "app/crash_report.h"
 #include "app/file_commands.h"
 #include "app/preview_controller.h"
+#include "app/print_command.h"
 #include "app/version.h"
 
 #include <QAction>
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_files = std::make_unique<FileCommands>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
+    m_print = std::make_unique<PrintCommand>(*this);
 
     buildActions();
     buildMenus();
@@ -192,6 +194,7 @@ void TForm1::buildMenus() {
     file->addActions({m_actNew, m_actLoad, m_actSave, m_actSaveAs});
     file->addSeparator();
     file->addAction(m_actPrint);
+    file->addAction(m_print->exportPdfAction());
     file->addSeparator();
     file->addAction(m_actExit);
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));

@@ -29,6 +29,7 @@ namespace pw {
 class ColorComboBox;
 class FileCommands;
 class PreviewController;
+class PrintCommand;
 class SizeSpinEdit;
 
 // The main window: the editor on the left, the preview on the right, menus and tool bar.
@@ -62,6 +63,7 @@ public:
 
     FileCommands& fileCommands() { return *m_files; }
     PreviewController& preview() { return *m_preview; }
+    PrintCommand& printCommand() { return *m_print; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -170,6 +172,7 @@ private:
 
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<PreviewController> m_preview;
+    std::unique_ptr<PrintCommand> m_print;
 };
 
 } // namespace pw

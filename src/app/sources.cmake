@@ -7,4 +7,5 @@ set(PW_LAYER_SOURCES
   size_spin_edit.h size_spin_edit.cpp
   file_commands.h file_commands.cpp
   preview_controller.h preview_controller.cpp
+  print_command.h print_command.cpp
 )

@@ -100,7 +100,7 @@ private Q_SLOTS:
         }
         QCOMPARE(menus,
                  QStringList({
-                     "File:New=,Load =Ctrl+O,Save=Ctrl+S,Save as ...=,|,Print ...=Ctrl+P,|,Exit=",
+                     "File:New=,Load =Ctrl+O,Save=Ctrl+S,Save as ...=,|,Print ...=Ctrl+P,Export PDF ...=,|,Exit=",
                      "Edit:Front=Ctrl+1,Back=Ctrl+2,InLay=Ctrl+3,Data=Ctrl+4,Track=Ctrl+5,|,Refresh=Ctrl+R",
                      "Help:Program help=F1,|,About=Shift+F1",
                  }));
