@@ -2,6 +2,7 @@
 #include "app/color_combo_box.h"
 #include "app/crash_report.h"
 #include "app/main_window.h"
+#include "app/print_command.h"
 #include "base/error.h"
 
 #include <QAction>
@@ -314,6 +315,9 @@ private Q_SLOTS:
             asked << text;
             return answer;
         });
+        // The print step itself answers its dialog with Cancel.
+        form->printCommand().hasPrinter = [] { return true; };
+        form->printCommand().askPrinter = [](QPrinter&) { return false; };
         QPushButton* print = find<QPushButton>("FlatButton2");
         connect(print, &QPushButton::pressed, form.get(), [] { throw Error(QStringLiteral("Broken")); });
         QTest::mouseClick(print, Qt::LeftButton);
