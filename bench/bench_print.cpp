@@ -141,11 +141,15 @@ int main(int argc, char** argv) {
         floorBytes = QFile(floorPdf).size();
     }
     std::printf("runs %d (min / median / max)\n", runs);
-    std::printf("export, compose + PDF   %7.0f / %7.0f / %7.0f ms\n", exportS.min(), exportS.median(), exportS.max());
-    std::printf("floor, resample + PDF   %7.0f / %7.0f / %7.0f ms\n", floorS.min(), floorS.median(), floorS.max());
-    std::printf("ratio export / floor    %7.2f / %7.2f / %7.2f\n", ratioS.min(), ratioS.median(), ratioS.max());
-    std::printf("peak growth over the document %5.0f / %5.0f / %5.0f MB; peak resident in the last export %ld MB\n", peakS.min(),
-                peakS.median(), peakS.max(), statusKb("VmHWM:") / 1024);
+    std::printf("export, compose + PDF   %7.0f / %7.0f / %7.0f ms\n", exportS.min(), exportS.median(),
+                exportS.max());
+    std::printf("floor, resample + PDF   %7.0f / %7.0f / %7.0f ms\n", floorS.min(), floorS.median(),
+                floorS.max());
+    std::printf("ratio export / floor    %7.2f / %7.2f / %7.2f\n", ratioS.min(), ratioS.median(),
+                ratioS.max());
+    std::printf(
+        "peak growth over the document %5.0f / %5.0f / %5.0f MB; peak resident in the last export %ld MB\n",
+        peakS.min(), peakS.median(), peakS.max(), statusKb("VmHWM:") / 1024);
     std::printf("file %.1f MB (floor's file %.1f MB)\n", fileBytes / 1048576.0, floorBytes / 1048576.0);
     return 0;
 }

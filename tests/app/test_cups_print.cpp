@@ -72,15 +72,18 @@ class TestCupsPrint : public QObject {
         ::chmod(QFile::encodeName(path(QStringLiteral("tmp"))).constData(), 01777);
         const int port = freePort();
         m_server = QStringLiteral("127.0.0.1:%1").arg(port);
-        const QString conf = QStringLiteral(
-                                 "Listen %1\nLogLevel debug\nBrowsing No\nWebInterface No\n"
-                                 "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n"
-                                 "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                 "  </Limit>\n</Policy>\n")
-                                 .arg(m_server);
+        const QString conf =
+            QStringLiteral("Listen %1\nLogLevel debug\nBrowsing No\nWebInterface No\n"
+                           "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n"
+                           "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                           "  </Limit>\n</Policy>\n")
+                .arg(m_server);
         QString files;
-        const char* dirs[][2] = {{"ServerRoot", "conf"}, {"RequestRoot", "spool"}, {"TempDir", "tmp"},
-                                 {"CacheDir", "cache"},  {"StateDir", "state"}};
+        const char* dirs[][2] = {{"ServerRoot", "conf"},
+                                 {"RequestRoot", "spool"},
+                                 {"TempDir", "tmp"},
+                                 {"CacheDir", "cache"},
+                                 {"StateDir", "state"}};
         for (const auto& [key, sub] : dirs) {
             files += QStringLiteral("%1 %2\n").arg(QLatin1String(key), path(QLatin1String(sub)));
         }
@@ -114,8 +117,9 @@ class TestCupsPrint : public QObject {
         m_queue = QStringLiteral("pwtest%1").arg(::getpid());
         m_pdfConfig = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_queue);
         const QString out = path(QStringLiteral("out"));
-        if (!writeFile(m_pdfConfig, QStringLiteral("Out %1\nAnonDirName %1\nSpool %2\nLog %3\n")
-                                        .arg(out, path(QStringLiteral("pdfspool")), path(QStringLiteral("log"))))) {
+        if (!writeFile(m_pdfConfig,
+                       QStringLiteral("Out %1\nAnonDirName %1\nSpool %2\nLog %3\n")
+                           .arg(out, path(QStringLiteral("pdfspool")), path(QStringLiteral("log"))))) {
             return false;
         }
         return !client(QStringLiteral("lpadmin"),
@@ -150,9 +154,9 @@ class TestCupsPrint : public QObject {
     // The queue's output once every job is done, oldest first.
     QStringList finishedOutput() {
         for (int i = 0; i < 600; ++i) {
-            const QString pending = client(QStringLiteral("lpstat"),
-                                           {QStringLiteral("-W"), QStringLiteral("not-completed"),
-                                            QStringLiteral("-o")});
+            const QString pending =
+                client(QStringLiteral("lpstat"),
+                       {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o")});
             if (!pending.isNull() && pending.trimmed().isEmpty()) {
                 break;
             }

@@ -24,7 +24,9 @@ class TestPrintCommand : public QObject {
     QStringList asked; // the dialogs that were shown, in order
 
     PrintCommand& command() { return form->printCommand(); }
-    void clickPrint() { QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("FlatButton2")), Qt::LeftButton); }
+    void clickPrint() {
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("FlatButton2")), Qt::LeftButton);
+    }
 
     // Answers the next message box with the button of that role; records its text.
     void answerBox(QMessageBox::StandardButton button) {

@@ -82,9 +82,9 @@ inline QImage rasterisePage(const QString& pdf, int page, int dpi = 600) {
     QTemporaryDir dir;
     const QString prefix = dir.filePath(QStringLiteral("page"));
     const QString n = QString::number(page);
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
-                                         QStringLiteral("-f"), n, QStringLiteral("-l"), n,
-                                         QStringLiteral("-singlefile"), pdf, prefix});
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), QStringLiteral("-f"), n,
+             QStringLiteral("-l"), n, QStringLiteral("-singlefile"), pdf, prefix});
     return readPgm(prefix + QStringLiteral(".pgm"));
 }
 
@@ -150,9 +150,10 @@ inline bool near(double actual, double expected) {
     return std::abs(actual - expected) <= 0.15;
 }
 
-#define PW_VERIFY_MM(actual, expected)                                                                     \
-    QVERIFY2(pw::test::near((actual), (expected)),                                                         \
-             qPrintable(QStringLiteral("%1 is %2 mm, expected %3 mm").arg(#actual).arg(actual).arg(expected)))
+#define PW_VERIFY_MM(actual, expected)                                                                       \
+    QVERIFY2(                                                                                                \
+        pw::test::near((actual), (expected)),                                                                \
+        qPrintable(QStringLiteral("%1 is %2 mm, expected %3 mm").arg(#actual).arg(actual).arg(expected)))
 
 // An A4 sheet in portrait.
 inline void verifyA4(const Sheet& s) {

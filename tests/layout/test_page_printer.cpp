@@ -162,8 +162,8 @@ private Q_SLOTS:
     void pageStates() {
         QTemporaryDir dir;
         TForm2 layout;
-        auto printer = pdfPrinter(dir.filePath(QStringLiteral("s.pdf")), 150, QPageSize::A4,
-                                  QPageLayout::Portrait, 0);
+        auto printer =
+            pdfPrinter(dir.filePath(QStringLiteral("s.pdf")), 150, QPageSize::A4, QPageLayout::Portrait, 0);
         PagePrinter jobs(*printer);
         layout.LightRep2.setState(TLightRep::State::Previewing);
         jobs.StartPrint(layout.LightRep2);
@@ -196,7 +196,8 @@ private Q_SLOTS:
         exportPdf(layout, pdf, true);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"covers.pdf"});
         QCOMPARE(pdfPageCount(pdf), 2);
-        QVERIFY_THROWS_EXCEPTION(FileError, exportPdf(layout, dir.filePath(QStringLiteral("no/x.pdf")), true));
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 exportPdf(layout, dir.filePath(QStringLiteral("no/x.pdf")), true));
     }
 };
 
