@@ -228,6 +228,9 @@ private Q_SLOTS:
         QCOMPARE(pdfPageCount(jobs[0]), 1);
         verifyFrontBackSheet(Sheet(rasterisePage(jobs[0], 1)));
         if (inlay) {
+            // The inlay's job has no name of its own.
+            QVERIFY2(!QFileInfo(jobs[1]).fileName().startsWith(QLatin1String("Platterwise")),
+                     qPrintable(jobs[1]));
             QCOMPARE(pdfPageCount(jobs[1]), 1);
             verifyInlaySheet(Sheet(rasterisePage(jobs[1], 1)));
         }
