@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     const QString exported = dir.filePath(QStringLiteral("covers.pdf"));
     const QString floorPdf = dir.filePath(QStringLiteral("floor.pdf"));
 
-    Stats exportS, floorS, ratioS, peakS;
+    Stats exportS, floorS, ratioS, peakS, composeS;
     qint64 fileBytes = 0, floorBytes = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
         t.restart();
         TForm2 layout; // a fresh layout each time: nothing resampled is reused
         Composition(layout).compose(doc);
+        composeS.v.push_back(t.nsecsElapsed() / 1e6);
         exportPdf(layout, exported, true);
         const double exportMs = t.nsecsElapsed() / 1e6;
         peakS.v.push_back((statusKb("VmHWM:") - before) / 1024.0);
@@ -143,6 +144,8 @@ int main(int argc, char** argv) {
     std::printf("runs %d (min / median / max)\n", runs);
     std::printf("export, compose + PDF   %7.0f / %7.0f / %7.0f ms\n", exportS.min(), exportS.median(),
                 exportS.max());
+    std::printf("  of which composition  %7.0f / %7.0f / %7.0f ms\n", composeS.min(), composeS.median(),
+                composeS.max());
     std::printf("floor, resample + PDF   %7.0f / %7.0f / %7.0f ms\n", floorS.min(), floorS.median(),
                 floorS.max());
     std::printf("ratio export / floor    %7.2f / %7.2f / %7.2f\n", ratioS.min(), ratioS.median(),
