@@ -3,6 +3,7 @@
 #include "app/crash_report.h"
 #include "app/main_window.h"
 #include "app/print_command.h"
+#include "app/unsaved_changes.h"
 #include "base/error.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace pw;
@@ -57,7 +59,7 @@ private Q_SLOTS:
     void cleanup() { form.reset(); }
 
     void startsAsDesigned() {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise"));
+        QCOMPARE(form->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Platterwise"));
         QCOMPARE(form->minimumSize(), QSize(776, 542));
         QCOMPARE(tabs()->currentIndex(), 0);
         const QStringList captions{"Front", "Back", "InLay", "Data", "Track data"};
@@ -270,9 +272,10 @@ private Q_SLOTS:
         clickNode(find<QTreeWidget>("TreeView1")->topLevelItem(0)->child(4));
         d.picture(Side::Back).pictureSource = QStringLiteral("/p.bmp");
 
+        form->unsavedChanges().ask = [](const QString&) { return UnsavedChanges::Answer::Discard; };
         form->findChild<QAction*>(QStringLiteral("New1"))->trigger();
 
-        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise - noname"));
+        QCOMPARE(form->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Platterwise - noname"));
         QCOMPARE(tabs()->currentIndex(), 0);
         QCOMPARE(find<QLineEdit>("FlatEdit2")->text(), QStringLiteral("Disc"));
         QCOMPARE(find<QLineEdit>("FlatEdit1")->text(), QStringLiteral("Disc"));
@@ -315,6 +318,7 @@ private Q_SLOTS:
             asked << text;
             return answer;
         });
+        const auto restore = qScopeGuard([] { crash::setAskHook({}); });
         // The print step itself answers its dialog with Cancel.
         form->printCommand().hasPrinter = [] { return true; };
         form->printCommand().askPrinter = [](QPrinter&) { return false; };
@@ -327,7 +331,6 @@ private Q_SLOTS:
         answer = true;
         QTest::mouseClick(print, Qt::LeftButton);
         QVERIFY(!form->isVisible());
-        crash::setAskHook({});
     }
 
     void missingHelpFileIsReported() {
@@ -342,9 +345,52 @@ private Q_SLOTS:
         QVERIFY(shown.contains(QStringLiteral("plw.chm")));
     }
 
-    void exitClosesWithoutQuestion() {
-        form->document().titleText = QStringLiteral("unsaved");
-        form->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+    // Exit and Close ask only about edits nobody saved; Cancel keeps the window and the edits.
+    void exitAsksOnlyAboutUnsavedEdits_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Exit") << "Exit1";
+        QTest::newRow("Close button") << "FlatButton1";
+    }
+    void exitAsksOnlyAboutUnsavedEdits() {
+        QFETCH(QString, command);
+        int asked = 0;
+        UnsavedChanges::Answer answer = UnsavedChanges::Answer::Cancel;
+        form->unsavedChanges().ask = [&](const QString& text) {
+            ++asked;
+            // The untitled name, as the window title shows it.
+            if (text != QStringLiteral("Save changes to \"noname\"?")) {
+                qWarning("asked: %s", qPrintable(text));
+                return UnsavedChanges::Answer::Cancel;
+            }
+            return answer;
+        };
+        auto run = [&] {
+            if (auto* a = form->findChild<QAction*>(command)) {
+                a->trigger();
+            } else {
+                find<QPushButton>(qPrintable(command))->click();
+            }
+        };
+        find<QLineEdit>("FlatEdit2")->setText(QStringLiteral("unsaved"));
+        QVERIFY(form->isWindowModified());
+        run();
+        QCOMPARE(asked, 1);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->document().titleText, QStringLiteral("unsaved"));
+        answer = UnsavedChanges::Answer::Discard;
+        run();
+        QCOMPARE(asked, 2);
+        QVERIFY(!form->isVisible());
+
+        // Unchanged: nothing is asked.
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->unsavedChanges().ask = [&](const QString&) {
+            ++asked;
+            return UnsavedChanges::Answer::Cancel;
+        };
+        run();
+        QCOMPARE(asked, 2);
         QVERIFY(!form->isVisible());
     }
 };
