@@ -15,6 +15,8 @@ PACKAGES=(
   libdiscid-dev # an independent disc id for the CD tests
   # Desktop integration: entry/metadata validators, MIME database, icon rendering, manual, .deb
   desktop-file-utils appstream shared-mime-info xdg-utils librsvg2-bin python3-markdown dpkg-dev file libglib2.0-bin
+  # printing tests: a private print server on loopback with a PDF queue
+  cups printer-driver-cups-pdf
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "app/cli.h"
 
+#include "app/cli_print.h"
 #include "app/version.h"
 #include "document/cover_file.h"
 
@@ -38,7 +39,7 @@ void buildParser(QCommandLineParser& parser) {
 int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     buildParser(parser);
-    if (!parser.parse(args)) {
+    if (!parser.parse(withOptionalPrinter(args))) {
         err << parser.errorText() << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;

@@ -1,6 +1,7 @@
 #include "app/cli.h"
 #include "app/cli_cddb.h"
 #include "app/cli_layout.h"
+#include "app/cli_print.h"
 
 #include "base/ansi_text.h"
 #include "document/cover_file.h"
@@ -132,6 +133,13 @@ const std::vector<CliOption>& optionTable() {
                  throw UsageError(QStringLiteral("--compressed goes with --save-as."));
              }
          }},
+        {{QStringLiteral("export-pdf")},
+         QStringLiteral("OUT.pdf"),
+         QStringLiteral("Print the covers to a PDF file at true size: the front-and-back sheet, then the "
+                        "inlay sheet when inlayPrint is on."),
+         230,
+         exportPdfOption,
+         checkExportPdf},
         {{QStringLiteral("export-png")},
          QStringLiteral("PREFIX"),
          QStringLiteral("Write the preview image of a view to PREFIX.png."),
@@ -149,6 +157,13 @@ const std::vector<CliOption>& optionTable() {
          240,
          {},
          checkExportOptions},
+        {{QStringLiteral("print")},
+         QStringLiteral("PRINTER"),
+         QStringLiteral("Print as the Print command does, without the dialog, on the named print queue "
+                        "(the default queue when PRINTER is left out)."),
+         250,
+         printOption,
+         checkPrint},
     };
     return table;
 }

@@ -12,6 +12,7 @@
 #include "app/preview_controller.h"
 #include "app/program_paths.h"
 #include "app/track_editor.h"
+#include "app/print_command.h"
 #include "app/unsaved_changes.h"
 #include "app/version.h"
 #include "tracks/cd_info.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_unsaved = std::make_unique<UnsavedChanges>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
     m_cddb = std::make_unique<CddbLookupController>(*this);
+    m_print = std::make_unique<PrintCommand>(*this);
 
     buildActions();
     buildMenus();
@@ -231,6 +233,7 @@ void TForm1::buildMenus() {
     file->addActions({m_actNew, m_actLoad, m_actSave, m_actSaveAs});
     file->addSeparator();
     file->addAction(m_actPrint);
+    file->addAction(m_print->exportPdfAction());
     file->addSeparator();
     file->addAction(m_actExit);
     QMenu* edit = bar->addMenu(designedCaption("Edit1"));
@@ -395,6 +398,7 @@ void TForm1::setDocumentCommandsEnabled(bool enabled) {
     for (QAction* a : {m_actNew, m_actLoad, m_actSave, m_actSaveAs, m_actPrint, m_actExit, m_actRefresh}) {
         a->setEnabled(enabled);
     }
+    m_print->exportPdfAction()->setEnabled(enabled);
     centralWidget()->setEnabled(enabled);
 }
 

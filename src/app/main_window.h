@@ -32,6 +32,7 @@ class CddbLookupController;
 class ColorComboBox;
 class FileCommands;
 class PreviewController;
+class PrintCommand;
 class SizeSpinEdit;
 class TrackEditor;
 class UnsavedChanges;
@@ -91,6 +92,7 @@ public:
     CddbLookupController& cddbLookup() { return *m_cddb; }
     // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
     TrackEditor& trackEditor() { return *m_trackEditor; }
+    PrintCommand& printCommand() { return *m_print; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -205,6 +207,7 @@ private:
     std::unique_ptr<PreviewController> m_preview;
     std::unique_ptr<CddbLookupController> m_cddb;
     TrackEditor* m_trackEditor = nullptr; // owned by its page
+    std::unique_ptr<PrintCommand> m_print;
 };
 
 } // namespace pw

@@ -23,4 +23,5 @@ set(PW_LAYER_SOURCES
   url_label.h url_label.cpp
   splash_window.h splash_window.cpp
   ../../resources/splash.qrc
+  print_command.h print_command.cpp
 )

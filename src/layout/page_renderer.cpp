@@ -13,7 +13,7 @@ namespace pw {
 namespace {
 
 struct Placement {
-    double originX; // page position of the layout area after the printable-area shift
+    double originX; // page position of the layout area
     double originY;
     double scale;
 
@@ -146,9 +146,10 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
     if (!(scale > 0)) {
         scale = 1;
     }
-    const Placement pl{page.areaPosition.x() - std::trunc(physicalOffset.x() / scale),
-                       page.areaPosition.y() - std::trunc(physicalOffset.y() / scale), scale};
+    const Placement pl{double(page.areaPosition.x()), double(page.areaPosition.y()), scale};
     painter.save();
+    // Whole output pixels, so every edge lands exactly where it would on an output without margins.
+    painter.translate(-physicalOffset.x(), -physicalOffset.y());
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const LayoutBox& b : page.boxes()) {
         switch (b.kind) {

@@ -13,8 +13,9 @@ class TLightRep;
 // output pixel trunc(v × scale). The preview renders at scale 1; a printer or PDF at its own
 // resolution ÷ 96, where composed pictures and spine text are drawn afresh at that resolution.
 // physicalOffset is the output's distance from the sheet's corner to its printable area, in output
-// pixels: the page moves left and up by trunc(offset ÷ scale) page pixels so that page (0, 0) stays
-// the sheet's corner. Nothing is erased first.
+// pixels: the page moves left and up by exactly that much, so that page (0, 0) is the sheet's corner
+// and every box lands where it would on an output that could print to the edge. Nothing is erased
+// first.
 class PageRenderer {
 public:
     static void render(QPainter& painter, const TLightRep& page, double scale, QPoint physicalOffset = {},

@@ -1,8 +1,10 @@
 // The command line end to end: the real program run as a user scripts it.
 #include <QJsonArray>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -149,6 +151,43 @@ private Q_SLOTS:
         QTest::newRow("two discs") << QStringList{"--read-cd", "a.cue", "--read-cd", "b.cue", "--dump"} << 2
                                    << ""
                                    << "--read-cd";
+        QTest::newRow("two PDFs") << QStringList{"--export-pdf", "a.pdf", "--export-pdf", "b.pdf", "--dump"}
+                                  << 2 << ""
+                                  << "--export-pdf may be given only once";
+        QTest::newRow("two queues") << QStringList{"--dump", "--print", "a", "--print"} << 2 << ""
+                                    << "--print may be given only once";
+    }
+
+    // The PDF holds one sheet, or two with the inlay; a failed export leaves nothing at its path.
+    void exportPdf_data() {
+        QTest::addColumn<QString>("inlay");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("pages"); // 0: the export fails
+        QTest::newRow("no inlay") << "0" << "" << 1;
+        QTest::newRow("with inlay") << "1" << "" << 2;
+        QTest::newRow("missing folder") << "1" << "missing/" << 0;
+    }
+    void exportPdf() {
+        QFETCH(QString, inlay);
+        QFETCH(QString, folder);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(folder + QStringLiteral("covers.pdf"));
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("inlayPrint=") + inlay,
+                              QStringLiteral("--export-pdf"), pdf});
+        QCOMPARE(r.code, pages ? 0 : 1);
+        QCOMPARE(QFile::exists(pdf), pages > 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), pages ? 1 : 0);
+        if (pages) {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            QVERIFY(info.waitForFinished(30000));
+            const QString text = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\nPages: +%1\\n").arg(pages))),
+                     qPrintable(text));
+        } else {
+            QVERIFY(r.err.startsWith("Cannot create file"));
+        }
     }
     void exitCodes() {
         QFETCH(QStringList, args);

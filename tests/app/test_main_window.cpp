@@ -3,6 +3,7 @@
 #include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/main_window.h"
+#include "app/print_command.h"
 #include "app/unsaved_changes.h"
 #include "base/error.h"
 
@@ -114,7 +115,7 @@ private Q_SLOTS:
         // Every menu and entry has its mnemonic; New, Save as and Exit have the standard keys.
         QCOMPARE(menus, QStringList({
                             "&File:&New=Ctrl+N,&Load =Ctrl+O,&Save=Ctrl+S,Save &as ...=Ctrl+Shift+S,|,&Print "
-                            "...=Ctrl+P,|,E&xit=Ctrl+Q",
+                            "...=Ctrl+P,&Export PDF ...=,|,E&xit=Ctrl+Q",
                             "&Edit:&Front=Ctrl+1,&Back=Ctrl+2,&InLay=Ctrl+3,&Data=Ctrl+4,&Track=Ctrl+5,|,&"
                             "Refresh=Ctrl+R",
                             "&Help:&Program help=F1,|,&About=Shift+F1",
@@ -331,6 +332,9 @@ private Q_SLOTS:
             return answer;
         });
         const auto restore = qScopeGuard([] { crash::setAskHook({}); });
+        // The print step itself answers its dialog with Cancel.
+        form->printCommand().hasPrinter = [] { return true; };
+        form->printCommand().askPrinter = [](QPrinter&) { return false; };
         QPushButton* print = find<QPushButton>("FlatButton2");
         connect(print, &QPushButton::pressed, form.get(), [] { throw Error(QStringLiteral("Broken")); });
         QTest::mouseClick(print, Qt::LeftButton);

@@ -313,14 +313,16 @@ private Q_SLOTS:
         QCOMPARE(inkIn(s, QRect(37 + 77, 37 + 41, 452, 906)), 0);
     }
 
-    // A printer at 600 dpi: page pixel v lands on trunc(v × 6.25), shifted by the printable area.
+    // A printer at 600 dpi: page pixel v lands on trunc(v × 6.25), less the printable area's offset in
+    // dots, so the sheet sees the same edges whatever the offset.
     void printerScale_data() {
         QTest::addColumn<QPoint>("offset");
         QTest::addColumn<int>("left");
         QTest::addColumn<int>("right");
         QTest::addColumn<int>("top");
         QTest::newRow("no offset") << QPoint() << 231 << 3068 << 356;
-        QTest::newRow("offset 30") << QPoint(30, 30) << 206 << 3043 << 331;
+        QTest::newRow("offset 30") << QPoint(30, 30) << 201 << 3038 << 326;
+        QTest::newRow("offset 5 mm") << QPoint(118, 118) << 113 << 2950 << 238;
     }
     void printerScale() {
         QFETCH(QPoint, offset);

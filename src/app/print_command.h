@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QPrinter;
+
+namespace pw {
+
+class TForm1;
+class TForm2;
+
+// The window's printing: the print step of composition (the printer dialog, then the jobs) and
+// File > Export PDF. The printer chosen in the dialog stays the current printer for later jobs.
+// Errors of the printer or the PDF engine travel on to the application's crash report.
+class PrintCommand : public QObject {
+    Q_OBJECT
+public:
+    explicit PrintCommand(TForm1& form);
+    ~PrintCommand() override;
+
+    // The File menu's "Export PDF ..." entry.
+    QAction* exportPdfAction() const { return m_exportPdf; }
+
+    // What composition hands its "T" mode to. Without any printer on the system it says so and offers
+    // a PDF instead; a cancelled dialog prints nothing and says nothing.
+    void printStep(TForm2& layout);
+    // Asks for a file name, composes and writes the PDF.
+    void exportPdfClick();
+
+    // The current printer, made at the first print.
+    QPrinter& printer();
+
+    // The dialogs, replaceable so that tests can answer them without showing them.
+    std::function<bool(QPrinter& printer)> askPrinter; // false when cancelled
+    std::function<QString()> askPdfPath;               // empty when cancelled
+    std::function<bool()> hasPrinter;                  // any print queue on the system
+
+private:
+    bool showPrintDialog(QPrinter& printer);
+    QString showPdfDialog();
+    bool offerPdfInstead();
+    void exportComposed(TForm2& layout);
+
+    TForm1& m_form;
+    QAction* m_exportPdf = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+};
+
+} // namespace pw

@@ -1,0 +1,248 @@
+// Printing on a real print queue: a private print server on 127.0.0.1 with a PDF queue, the program
+// run as a user scripts it, and the queue's PDF measured with poppler.
+#include "../layout/pdf_sheet.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pw::test;
+
+namespace {
+
+// A loopback port that nothing listens on right now.
+int freePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+        port = ntohs(a.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+bool writeFile(const QString& path, const QString& text) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+} // namespace
+
+class TestCupsPrint : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QProcess m_cupsd;
+    QString m_server;
+    QString m_queue;
+    QString m_pdfConfig; // the PDF backend reads its settings from the system's print folder only
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // Runs a CUPS client tool against the private server; its output, or a null string on failure.
+    QString client(const QString& tool, QStringList args) {
+        QProcess p;
+        p.start(tool, QStringList{QStringLiteral("-h"), m_server} + args);
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            qWarning() << tool << args << p.readAllStandardError();
+            return {};
+        }
+        return QString::fromUtf8(p.readAllStandardOutput()) + QLatin1Char(' ');
+    }
+
+    bool startServer() {
+        const QString d = m_dir.path();
+        for (const char* sub : {"conf", "spool", "tmp", "cache", "state", "log", "out", "pdfspool"}) {
+            QDir(d).mkdir(QString::fromLatin1(sub));
+        }
+        // The filters run as lp: they need to reach and write the temporary folder.
+        ::chmod(QFile::encodeName(d).constData(), 0755);
+        ::chmod(QFile::encodeName(path(QStringLiteral("tmp"))).constData(), 01777);
+        const int port = freePort();
+        m_server = QStringLiteral("127.0.0.1:%1").arg(port);
+        const QString conf =
+            QStringLiteral("Listen %1\nLogLevel debug\nBrowsing No\nWebInterface No\n"
+                           "DefaultAuthType None\n<Location />\n  Order allow,deny\n  Allow 127.0.0.1\n"
+                           "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
+                           "  </Limit>\n</Policy>\n")
+                .arg(m_server);
+        QString files;
+        const char* dirs[][2] = {{"ServerRoot", "conf"},
+                                 {"RequestRoot", "spool"},
+                                 {"TempDir", "tmp"},
+                                 {"CacheDir", "cache"},
+                                 {"StateDir", "state"}};
+        for (const auto& [key, sub] : dirs) {
+            files += QStringLiteral("%1 %2\n").arg(QLatin1String(key), path(QLatin1String(sub)));
+        }
+        files += QStringLiteral("ErrorLog %1/error_log\nAccessLog %1/access_log\nPageLog %1/page_log\n"
+                                "User lp\nGroup lp\nSystemGroup root\n")
+                     .arg(path(QStringLiteral("log")));
+        if (!writeFile(path(QStringLiteral("conf/cupsd.conf")), conf) ||
+            !writeFile(path(QStringLiteral("conf/cups-files.conf")), files)) {
+            return false;
+        }
+        m_cupsd.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
+                      {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("conf/cupsd.conf")),
+                       QStringLiteral("-s"), path(QStringLiteral("conf/cups-files.conf"))});
+        if (!m_cupsd.waitForStarted(10000)) {
+            return false;
+        }
+        for (int i = 0; i < 100; ++i) {
+            QProcess p;
+            p.start(QStringLiteral("lpstat"), {QStringLiteral("-h"), m_server, QStringLiteral("-r")});
+            p.waitForFinished(5000);
+            if (p.readAllStandardOutput().contains("is running")) {
+                return true;
+            }
+            QTest::qWait(100);
+        }
+        return false;
+    }
+
+    bool addQueue() {
+        m_queue = QStringLiteral("pwtest%1").arg(::getpid());
+        m_pdfConfig = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_queue);
+        const QString out = path(QStringLiteral("out"));
+        if (!writeFile(m_pdfConfig,
+                       QStringLiteral("Out %1\nAnonDirName %1\nSpool %2\nLog %3\n")
+                           .arg(out, path(QStringLiteral("pdfspool")), path(QStringLiteral("log"))))) {
+            return false;
+        }
+        return !client(QStringLiteral("lpadmin"),
+                       {QStringLiteral("-p"), m_queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                        QStringLiteral("cups-pdf:/") + m_queue, QStringLiteral("-P"),
+                        QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")})
+                    .isNull() &&
+               !client(QStringLiteral("lpadmin"), {QStringLiteral("-d"), m_queue}).isNull();
+    }
+
+    struct Run {
+        int code;
+        QByteArray err;
+    };
+    Run program(const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PRINTER", "LPDEST"}) {
+            env.remove(QString::fromLatin1(name));
+        }
+        env.insert(QStringLiteral("CUPS_SERVER"), m_server);
+        env.insert(QStringLiteral("HOME"), m_dir.path()); // no personal default printer
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PW_PROGRAM), args);
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            return {-1, {}};
+        }
+        return {p.exitCode(), p.readAllStandardError()};
+    }
+
+    // The queue's output once every job is done, oldest first.
+    QStringList finishedOutput() {
+        for (int i = 0; i < 600; ++i) {
+            const QString pending =
+                client(QStringLiteral("lpstat"),
+                       {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o")});
+            if (!pending.isNull() && pending.trimmed().isEmpty()) {
+                break;
+            }
+            QTest::qWait(100);
+        }
+        QDir out(path(QStringLiteral("out")));
+        QStringList files;
+        for (const QFileInfo& f :
+             out.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+            files << f.absoluteFilePath();
+        }
+        return files;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (::geteuid() != 0) {
+            QSKIP("the PDF queue's backend reads its settings only from /etc/cups: run as root");
+        }
+        for (const char* tool : {"/usr/sbin/cupsd", "/usr/lib/cups/backend/cups-pdf"}) {
+            QVERIFY2(QFile::exists(QString::fromLatin1(tool)), tool);
+        }
+        QVERIFY(havePoppler());
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(startServer(), "the private print server did not start");
+        QVERIFY2(addQueue(), "the PDF queue could not be added");
+    }
+
+    void cleanupTestCase() {
+        if (m_cupsd.state() != QProcess::NotRunning) {
+            m_cupsd.terminate();
+            if (!m_cupsd.waitForFinished(10000)) {
+                m_cupsd.kill();
+                m_cupsd.waitForFinished(5000);
+            }
+        }
+        if (!m_pdfConfig.isEmpty()) {
+            QFile::remove(m_pdfConfig);
+        }
+    }
+
+    void cleanup() {
+        for (const QString& f : QDir(path(QStringLiteral("out"))).entryList(QDir::Files)) {
+            QFile::remove(path(QStringLiteral("out/") + f));
+        }
+    }
+
+    // One job, or two when the inlay is printed, each an A4 sheet with the covers at true size.
+    void printOnQueue_data() {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("inlay");
+        QTest::newRow("named queue, no inlay") << true << false;
+        QTest::newRow("default queue, with inlay") << false << true;
+    }
+    void printOnQueue() {
+        QFETCH(bool, named);
+        QFETCH(bool, inlay);
+        QStringList args{QStringLiteral("--set"), QStringLiteral("inlayPrint=%1").arg(int(inlay)),
+                         QStringLiteral("--print")};
+        if (named) {
+            args << m_queue;
+        }
+        const Run r = program(args);
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        const QStringList jobs = finishedOutput();
+        QCOMPARE(jobs.size(), inlay ? 2 : 1);
+        QVERIFY2(QFileInfo(jobs[0]).fileName().startsWith(QLatin1String("Platterwise")), qPrintable(jobs[0]));
+        QCOMPARE(pdfPageCount(jobs[0]), 1);
+        verifyFrontBackSheet(Sheet(rasterisePage(jobs[0], 1)));
+        if (inlay) {
+            // The inlay's job has no name of its own.
+            QVERIFY2(!QFileInfo(jobs[1]).fileName().startsWith(QLatin1String("Platterwise")),
+                     qPrintable(jobs[1]));
+            QCOMPARE(pdfPageCount(jobs[1]), 1);
+            verifyInlaySheet(Sheet(rasterisePage(jobs[1], 1)));
+        }
+    }
+
+    void unknownQueue() {
+        const Run r = program({QStringLiteral("--print"), QStringLiteral("no-such-queue")});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QByteArray("There is no printer \"no-such-queue\".\n"));
+        QVERIFY(finishedOutput().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCupsPrint)
+#include "test_cups_print.moc"
