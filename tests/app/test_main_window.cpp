@@ -332,18 +332,18 @@ private Q_SLOTS:
             return answer;
         });
         const auto restore = qScopeGuard([] { crash::setAskHook({}); });
-        // The print step itself answers its dialog with Cancel.
-        form->printCommand().hasPrinter = [] { return true; };
-        form->printCommand().askPrinter = [](QPrinter&) { return false; };
+        // The error is thrown from a timer event of a control: an error unwinding through the delivery
+        // of a mouse event would leave Qt's copy of that event behind.
         QPushButton* print = find<QPushButton>("FlatButton2");
-        connect(print, &QPushButton::pressed, form.get(), [] { throw Error(QStringLiteral("Broken")); });
-        QTest::mouseClick(print, Qt::LeftButton);
-        QCOMPARE(asked.size(), 1);
+        auto throwFrom = [print] { QTimer::singleShot(0, print, [] { throw Error(QStringLiteral("Broken")); }); };
+        throwFrom();
+        QTRY_COMPARE(asked.size(), 1);
         QVERIFY(asked[0].contains(QStringLiteral(" o Broken\r\n")));
         QVERIFY(form->isVisible());
         answer = true;
-        QTest::mouseClick(print, Qt::LeftButton);
-        QVERIFY(!form->isVisible());
+        throwFrom();
+        QTRY_VERIFY(!form->isVisible());
+        QCOMPARE(asked.size(), 2);
     }
 
     void missingHelpFileIsReported() {
