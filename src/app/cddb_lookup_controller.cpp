@@ -1,6 +1,7 @@
 #include "app/cddb_lookup_controller.h"
 
 #include "app/album_dialog.h"
+#include "app/interface_texts.h"
 #include "app/main_window.h"
 #include "app/track_editor.h"
 #include "tracks/cddb_config.h"
@@ -25,7 +26,7 @@ CddbLookupController::~CddbLookupController() {
 }
 
 void CddbLookupController::buildControls(QWidget* page) {
-    auto* label = new QLabel(QStringLiteral("Servers"), page);
+    auto* label = new QLabel(designedCaption("Label_Servers"), page);
     label->setObjectName(QStringLiteral("Label_Servers"));
     label->move(252, 280);
     m_servers = new QComboBox(page);

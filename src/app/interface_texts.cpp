@@ -110,7 +110,7 @@ constexpr InterfaceText Table[] = {
     {965, C, "FlatButton17", -1, "Edit"},
     {966, C, "FlatButton18", -1, "Apply"},
     {967, C, "otherBar", -1, "Other"},
-    {968, C, "serversLabel", -1, "Servers"},
+    {968, C, "Label_Servers", -1, "Servers"},
     {969, C, "driveLabel", -1, "Drive"},
     {102, C, "FlatCheckBox3", -1, "Front"},
     {115, C, "FlatCheckBox4", -1, "Back"},

@@ -1,6 +1,7 @@
 #include "app/track_editor.h"
 
 #include "app/drive_picker.h"
+#include "app/interface_texts.h"
 #include "tracks/audio_cd.h"
 #include "tracks/track_list.h"
 
@@ -20,8 +21,9 @@ namespace {
 
 const QString InvalidLength = QStringLiteral("Invalid input value.  Use escape key to abandon changes");
 
-QLabel* captionBar(const QString& text, QWidget* page, int y) {
-    auto* bar = new QLabel(text, page);
+QLabel* captionBar(const char* name, QWidget* page, int y) {
+    auto* bar = new QLabel(designedCaption(name), page);
+    bar->setObjectName(QString::fromLatin1(name));
     bar->setAlignment(Qt::AlignCenter);
     bar->setAutoFillBackground(true);
     QPalette pal = bar->palette();
@@ -35,8 +37,10 @@ QLabel* captionBar(const QString& text, QWidget* page, int y) {
     return bar;
 }
 
-void label(const QString& text, QWidget* page, int x, int y) {
-    (new QLabel(text, page))->move(x, y);
+void label(const char* name, QWidget* page, int x, int y) {
+    auto* l = new QLabel(designedCaption(name), page);
+    l->setObjectName(QString::fromLatin1(name));
+    l->move(x, y);
 }
 
 } // namespace
@@ -57,9 +61,9 @@ TrackEditor::TrackEditor(CoverDocument& doc, QWidget* page, QListWidget* trackLi
 TrackEditor::~TrackEditor() = default;
 
 void TrackEditor::buildControls() {
-    label(QStringLiteral("No."), m_page, 260, 8);
-    label(QStringLiteral("Name"), m_page, 260, 28);
-    label(QStringLiteral("Length"), m_page, 260, 72);
+    label("trackNumberLabel", m_page, 260, 8);
+    label("trackNameLabel", m_page, 260, 28);
+    label("trackLengthLabel", m_page, 260, 72);
     m_number = new QLineEdit(m_page);
     m_number->setObjectName(QStringLiteral("FlatEdit3"));
     m_number->setGeometry(304, 8, 45, 19);
@@ -101,8 +105,8 @@ void TrackEditor::buildButtons() {
         {"FlatButton13", "None", "Select none for print", {344, 200}, &TrackEditor::FlatButton13Click},
         {"FlatButton14", "Invert", "Inversion select", {268, 228}, &TrackEditor::FlatButton14Click},
     };
-    captionBar(QStringLiteral("Change"), m_page, 92);
-    captionBar(QStringLiteral("Selection for print"), m_page, 176);
+    captionBar("changeBar", m_page, 92);
+    captionBar("selectionBar", m_page, 176);
     for (const Def& d : defs) {
         auto* b = new QPushButton(QString::fromLatin1(d.caption), m_page);
         b->setObjectName(QString::fromLatin1(d.name));
@@ -115,8 +119,8 @@ void TrackEditor::buildButtons() {
 }
 
 void TrackEditor::buildOtherGroup() {
-    captionBar(QStringLiteral("Other"), m_page, 260);
-    label(QStringLiteral("Drive"), m_page, 252, 328);
+    captionBar("otherBar", m_page, 260);
+    label("driveLabel", m_page, 252, 328);
     auto* box = new QComboBox(m_page);
     box->setObjectName(QStringLiteral("FlatComboBox3"));
     box->setGeometry(284, 324, 53, 21);

@@ -112,6 +112,10 @@ class TestInterfaceLanguage : public QObject {
         row("view picker", "FlatComboBox4", 1, "T941 ř");
         row("zoom label", "zoomLabel", -1, "T110 ř");
         row("hidden front listing box", "FlatCheckBox3", -1, "T102 ř");
+        row("track editor label", "trackNumberLabel", -1, "T950 ř");
+        row("track editor bar", "otherBar", -1, "T967 ř");
+        row("CDDB servers label", "Label_Servers", -1, "T968 ř");
+        row("Read Audio CD", "FlatButton11", -1, "T960 ř");
         row("missing number keeps the bar", "displayTextBar", -1, "Display text");
         row("missing number keeps the box", "FlatCheckBox4", -1, "Back");
         row("not translated", "data_ver", -1, "Data version:");
