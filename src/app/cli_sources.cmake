@@ -4,4 +4,5 @@ set(PW_LAYER_SOURCES
   cli_layout.h cli_layout.cpp
   cli_cddb.h cli_cddb.cpp
   version.h version.cpp
+  program_paths.h program_paths.cpp
 )

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/string_table.h"
 #include "document/cover_document.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QMainWindow>
 
 class QAction;
@@ -62,6 +64,9 @@ public:
     QLabel* previewImage() const { return m_image4; }
     QComboBox* viewPicker() const { return m_viewPicker; }
     QComboBox* zoomPicker() const { return m_zoomPicker; }
+
+    // The interface language loaded at start-up, until the window closes; null when none is.
+    const StringTable* interfaceLanguage() const { return m_language ? &*m_language : nullptr; }
 
     FileCommands& fileCommands() { return *m_files; }
     UnsavedChanges& unsavedChanges() { return *m_unsaved; }
@@ -150,6 +155,7 @@ private:
     bool m_showing = false; // true while showDocument() writes the controls
     bool m_busy = false;    // a BusyScope lives
     QColor m_lastDialogColor = Qt::black;
+    std::optional<StringTable> m_language;
 
     QAction* m_actNew = nullptr;
     QAction* m_actLoad = nullptr;

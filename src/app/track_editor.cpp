@@ -159,6 +159,13 @@ void TrackEditor::showTracks() {
     m_filling = false;
 }
 
+void TrackEditor::choosePrint(tracklist::PrintChoice choice) {
+    if (tracklist::choosePrint(m_doc.tracks, choice)) {
+        showFlags();
+        Q_EMIT tracksChanged();
+    }
+}
+
 void TrackEditor::showFlags() {
     m_filling = true;
     for (int i = 0; i < m_list->count() && i < m_doc.tracks.size(); ++i) {
@@ -242,21 +249,15 @@ void TrackEditor::FlatButton3Click() {
 }
 
 void TrackEditor::FlatButton12Click() {
-    tracklist::choosePrint(m_doc.tracks, tracklist::PrintChoice::All);
-    showFlags();
-    Q_EMIT tracksChanged();
+    choosePrint(tracklist::PrintChoice::All);
 }
 
 void TrackEditor::FlatButton13Click() {
-    tracklist::choosePrint(m_doc.tracks, tracklist::PrintChoice::None);
-    showFlags();
-    Q_EMIT tracksChanged();
+    choosePrint(tracklist::PrintChoice::None);
 }
 
 void TrackEditor::FlatButton14Click() {
-    tracklist::choosePrint(m_doc.tracks, tracklist::PrintChoice::Invert);
-    showFlags();
-    Q_EMIT tracksChanged();
+    choosePrint(tracklist::PrintChoice::Invert);
 }
 
 // Reads the drive chosen in the "Drive" box (the default CD drive when none is chosen). The list

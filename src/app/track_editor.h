@@ -2,6 +2,7 @@
 
 #include "document/cover_document.h"
 #include "platform/cd_device.h"
+#include "tracks/track_list.h"
 
 #include <functional>
 #include <QObject>
@@ -62,6 +63,7 @@ private:
     void connectButton(const char* name, void (TrackEditor::*command)());
     int selectedRow() const;
     void showFlags();
+    void choosePrint(tracklist::PrintChoice choice);
     void printFlagChanged(QListWidgetItem* item);
     // Leaves the editor fields as a pressed button does: false when the length is refused.
     bool leaveFields();

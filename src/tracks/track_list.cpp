@@ -66,10 +66,14 @@ bool removeTrack(QList<TrackEntry>& tracks, int index) {
     return true;
 }
 
-void choosePrint(QList<TrackEntry>& tracks, PrintChoice choice) {
+bool choosePrint(QList<TrackEntry>& tracks, PrintChoice choice) {
+    bool changed = false;
     for (TrackEntry& t : tracks) {
-        t.print = choice == PrintChoice::All || (choice == PrintChoice::Invert && !t.print);
+        const bool print = choice == PrintChoice::All || (choice == PrintChoice::Invert && !t.print);
+        changed = changed || print != t.print;
+        t.print = print;
     }
+    return changed;
 }
 
 } // namespace pw::tracklist

@@ -38,7 +38,8 @@ bool applyTrack(QList<TrackEntry>& tracks, int index, const QString& title, cons
 bool removeTrack(QList<TrackEntry>& tracks, int index);
 
 enum class PrintChoice { All, None, Invert };
-void choosePrint(QList<TrackEntry>& tracks, PrintChoice choice);
+// Returns whether any flag changed.
+bool choosePrint(QList<TrackEntry>& tracks, PrintChoice choice);
 
 } // namespace tracklist
 } // namespace pw

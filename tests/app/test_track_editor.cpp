@@ -133,7 +133,9 @@ private Q_SLOTS:
         }
         QCOMPARE(list()->count(), 0);
         QVERIFY(number()->text().isEmpty());
+        QVERIFY(!form->isWindowModified());
         addTracks(2);
+        QVERIFY(form->isWindowModified()); // a track edit is an unsaved change
         QCOMPARE(lines(), (QStringList{"Track XX (00:00)", "Track XX (00:00)"}));
         QVERIFY(list()->selectedItems().isEmpty());
         QVERIFY(number()->text().isEmpty());

@@ -80,13 +80,16 @@ private Q_SLOTS:
         QFETCH(QString, flags);
         QList<TrackEntry> tracks = fourTracks();
         for (int c : choices) {
-            tracklist::choosePrint(tracks, tracklist::PrintChoice(c));
+            QVERIFY(tracklist::choosePrint(tracks, tracklist::PrintChoice(c)));
         }
         QString got;
         for (const TrackEntry& t : tracks) {
             got += t.print ? QLatin1Char('x') : QLatin1Char('-');
         }
         QCOMPARE(got, flags);
+        // "None" changes something exactly when a track was printed.
+        QCOMPARE(tracklist::choosePrint(tracks, tracklist::PrintChoice::None),
+                 flags.contains(QLatin1Char('x')));
     }
 
     void titlesReplacedKeepingLengths_data() {
