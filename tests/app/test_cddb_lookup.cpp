@@ -180,7 +180,7 @@ private Q_SLOTS:
     void albumChoice_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("row");
-        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("expected");
         QTest::addColumn<int>("requests");
         QTest::newRow("second, OK") << "Button1" << 1 << QStringList{"Second A", "Old 2", "Old 3"} << 2;
         QTest::newRow("Cancel") << "Button2" << 1 << QStringList{"Old 1", "Old 2", "Old 3"} << 1;
@@ -190,7 +190,7 @@ private Q_SLOTS:
     void albumChoice() {
         QFETCH(QString, button);
         QFETCH(int, row);
-        QFETCH(QStringList, titles);
+        QFETCH(QStringList, expected);
         QFETCH(int, requests);
         setTracks(3);
         m_form->trackEditor().drives().chooseImage(m_inexact);
@@ -212,7 +212,7 @@ private Q_SLOTS:
         cddbButton()->click();
         QCOMPARE(shown, (QStringList{"rock 11111111 First / Album", "classical 22222222 Second / Album"}));
         QVERIFY(noneSelected);
-        QCOMPARE(this->titles(), titles);
+        QCOMPARE(titles(), expected);
         QCOMPARE(m_server->commands().size(), requests);
         if (requests == 2) {
             QCOMPARE(m_server->commands().last(), QStringLiteral("cddb+read+classical+22222222+"));

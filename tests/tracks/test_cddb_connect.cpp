@@ -284,10 +284,10 @@ private Q_SLOTS:
     void proxy() {
         QFETCH(QString, password);
         QFETCH(bool, granted);
-        BasicAuthProxy proxy(QStringLiteral("jane"), QStringLiteral("open sesame"));
+        BasicAuthProxy gate(QStringLiteral("jane"), QStringLiteral("open sesame"));
         auto c = client();
         c->cddb.setProxyServer(QStringLiteral("127.0.0.1"));
-        c->cddb.setProxyPort(proxy.port());
+        c->cddb.setProxyPort(gate.port());
         c->cddb.setProxyUsername(QStringLiteral("jane"));
         c->cddb.setProxyPassword(password);
         QSignalSpy sent(&c->cddb, &TCDDBConnect::OnSendData);
@@ -298,13 +298,13 @@ private Q_SLOTS:
             QStringList titles;
             c->cddb.GetTrackTitles(titles);
             QCOMPARE(titles, (QStringList{QStringLiteral("Café Concerto"), QStringLiteral("Чайковский")}));
-            QCOMPARE(proxy.forwarded(), 1);
+            QCOMPARE(gate.forwarded(), 1);
         } catch (const HttpError& e) {
             QVERIFY2(!granted, qPrintable(e.message()));
             QVERIFY(!e.message().contains(password));
-            QCOMPARE(proxy.forwarded(), 0);
+            QCOMPARE(gate.forwarded(), 0);
         }
-        QVERIFY(!proxy.credentials().isEmpty());
+        QVERIFY(!gate.credentials().isEmpty());
         for (const auto& spy : {&sent, &received}) {
             for (const QList<QVariant>& args : *spy) {
                 QVERIFY(!args.last().toString().contains(password));
