@@ -136,9 +136,10 @@ public:
     const QStringList& messages() const { return m_messages; }
 
 private:
-    static void handle(const gchar*, GLogLevelFlags, const gchar* message, gpointer self) {
+    static void handle(const gchar*, GLogLevelFlags level, const gchar* message, gpointer self) {
         auto* capture = static_cast<LogCapture*>(self);
-        if (capture->m_messages.size() < 8) {
+        if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) &&
+            capture->m_messages.size() < 8) {
             capture->m_messages << QString::fromUtf8(message ? message : "").trimmed();
         }
     }

@@ -66,6 +66,7 @@ struct Cabinet {
     QList<Entry> entries;
     std::uint16_t flags = 0;
     bool zeroChecksums = false;
+    QByteArray trailingJunk; // after each block's compressed stream
 
     QByteArray bytes() const {
         QByteArray fileList;
@@ -77,7 +78,7 @@ struct Cabinet {
         QByteArray data;
         for (const QByteArray& plain : blocks) {
             if (!packed.contains(plain)) {
-                packed.insert(plain, mszip(plain));
+                packed.insert(plain, mszip(plain) + trailingJunk);
             }
             const QByteArray z = packed.value(plain);
             const QByteArray sizes = u16(int(z.size())) + u16(int(plain.size()));

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <fcntl.h>
 #include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -255,7 +256,9 @@ private Q_SLOTS:
             loadCoverFile(d, path);
             QFAIL("no error");
         } catch (const CabinetError& e) {
-            QVERIFY(!e.message().isEmpty());
+            // Our words first, then the library's own text.
+            const QString ours = QStringLiteral("\"%1\" is not a compressed cover file that can be read: ").arg(path);
+            QVERIFY2(e.message().startsWith(ours) && e.message().size() > ours.size() + 2, qPrintable(e.message()));
         }
         QCOMPARE(d.saveType, SaveType::Plain);
     }
@@ -423,6 +426,31 @@ private Q_SLOTS:
         CoverDocument back;
         loadCoverFile(back, path);
         QCOMPARE(back.picture(Side::Front).image.convertToFormat(QImage::Format_RGB888), noise);
+    }
+
+    // The library's GLib warnings (here about bytes left after a block's compressed stream) are part
+    // of the error, never lines on standard error.
+    void libraryWarningsStayOffStandardError() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("junk.plw.comp"));
+        cabfixture::Cabinet cab;
+        cab.blocks = cabfixture::zeroBlocks(1000);
+        cab.entries << cabfixture::Entry{"data.dat", 1000};
+        cab.trailingJunk = "junk";
+        writeFile(path, cab.bytes());
+        const QString log = dir.filePath(QStringLiteral("stderr"));
+        const int saved = ::dup(2);
+        const int file = ::open(QFile::encodeName(log).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ::dup2(file, 2);
+        ::close(file);
+        CoverDocument d;
+        const QString message = errorOf([&] { loadCoverFile(d, path); });
+        ::dup2(saved, 2);
+        ::close(saved);
+        QCOMPARE(readAll(log), QByteArray());
+        QVERIFY2(message.startsWith(QStringLiteral("The compressed data in \"%1\" is damaged: ").arg(path)) &&
+                     message.contains(QStringLiteral("runtime check failed")),
+                 qPrintable(message));
     }
 
     void failedSaveKeepsTheOldFile_data() {
