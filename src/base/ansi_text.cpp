@@ -1,6 +1,5 @@
 #include "base/ansi_text.h"
 
-#include <QHash>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -43,28 +42,29 @@ QByteArray encodeByTable(const QByteArray& codec, const QString& text) {
     if (chars.size() != 256) {
         return encodeOneByOne(codec, text);
     }
-    // Only characters that come back as the same byte: what the encoder itself maps.
-    QHash<char16_t, char> table;
-    QStringEncoder enc(codec.constData());
-    for (int b = 0; b < 256; ++b) {
+    // Only characters that come back as the same byte: what the encoder itself maps. Any other
+    // character of the first plane reads '?'.
+    QByteArray table(0x10000, '?');
+    for (int b = 255; b >= 0; --b) { // the lowest byte wins where two decode alike
         const QChar c = chars[b];
-        if (c != QChar::ReplacementCharacter && !table.contains(c.unicode())) {
+        if (c != QChar::ReplacementCharacter) {
+            QStringEncoder enc(codec.constData()); // a fresh one: the error state does not reset
             const QByteArray back = enc.encode(QString(c));
             if (!enc.hasError() && back.size() == 1 && back[0] == char(b)) {
-                table.insert(c.unicode(), char(b));
+                table[c.unicode()] = char(b);
             }
         }
     }
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    QByteArray out(text.size(), '?');
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n) {
         if (text[i].isHighSurrogate() && i + 1 < text.size()) {
             ++i; // no one-byte code page holds a character beyond the first plane
-            out += '?';
             continue;
         }
-        out += table.value(text[i].unicode(), '?');
+        out[n] = table[text[i].unicode()];
     }
+    out.truncate(n);
     return out;
 }
 

@@ -50,33 +50,38 @@ private Q_SLOTS:
         QCOMPARE(fromAnsi(bytes), text);
     }
 
-    // A note of many short lines costs about what one line of the same characters costs: the converter
-    // is made once per conversion, not once per line or per character.
-    void manyLinesCostAboutWhatOneLineCosts_data() {
+    // A note of many short lines costs about what splitting or joining its lines costs anyway: the
+    // converter is made once per conversion, not once per line or per character. The floor is the same
+    // work in Latin-1, which needs no converter.
+    void manyLinesCostAboutTheirSplitting_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("plain") << QStringLiteral("track title 0123") << QByteArray("track title 0123");
         QTest::newRow("a character 1252 lacks") << QStringLiteral("track title Д123")
                                                 << QByteArray("track title ?123");
     }
-    void manyLinesCostAboutWhatOneLineCosts() {
+    void manyLinesCostAboutTheirSplitting() {
         QFETCH(QString, line);
         QFETCH(QByteArray, bytes);
         qputenv("PLATTERWISE_CODEPAGE", "1252");
         constexpr int Lines = 100000;
         const QStringList many(Lines, line);
-        const QStringList one{(line + QStringLiteral("xy")).repeated(Lines)};
         const QByteArray manyBytes = linesToAnsi(many);
-        const QByteArray oneBytes = linesToAnsi(one);
         QCOMPARE(manyBytes, (bytes + "\r\n").repeated(Lines));
         QCOMPARE(linesFromAnsi(manyBytes), QStringList(Lines, QString::fromLatin1(bytes)));
 
-        const double save = double(cpuTime([&] { linesToAnsi(many); })) / double(cpuTime([&] { linesToAnsi(one); }));
-        const double load =
-            double(cpuTime([&] { linesFromAnsi(manyBytes); })) / double(cpuTime([&] { linesFromAnsi(oneBytes); }));
-        // Each line still costs a string of its own; made once per line, the converter cost hundreds of
-        // times more.
-        QVERIFY2(save < 40 && load < 40, qPrintable(QStringLiteral("save %1, load %2").arg(save).arg(load)));
+        const auto floorLoad = [&] {
+            QStringList lines;
+            for (const QByteArray& l : manyBytes.split('\n')) {
+                lines << QString::fromLatin1(l.chopped(l.endsWith('\r') ? 1 : 0));
+            }
+        };
+        const auto floorSave = [&] { (many.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); };
+        const double load = double(cpuTime([&] { linesFromAnsi(manyBytes); })) / double(cpuTime(floorLoad));
+        const double save = double(cpuTime([&] { linesToAnsi(many); })) / double(cpuTime(floorSave));
+        // Here the conversion costs under 1 (load) and 2 to 5 (save) times the floor; a converter made per
+        // line or per character cost 6 to 7 (load) and 50 to 160 (save) times it.
+        QVERIFY2(save < 20 && load < 3, qPrintable(QStringLiteral("save %1, load %2").arg(save).arg(load)));
     }
 
     void missingCharactersBecomeQuestionMarks_data() {
