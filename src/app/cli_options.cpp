@@ -1,6 +1,7 @@
 #include "app/cli.h"
 #include "app/cli_layout.h"
 
+#include "base/ansi_text.h"
 #include "document/cover_file.h"
 #include "document/document_fields.h"
 
@@ -8,10 +9,10 @@ namespace pw::cli {
 
 namespace {
 
-void applySet(BatchJob& job) {
-    // All values are checked before any is applied, so a bad one changes nothing.
-    CoverDocument edited = job.doc;
-    for (const QString& assignment : job.parser.values(QStringLiteral("set"))) {
+// Applies every --set to `doc`; all are applied to a copy first, so a bad one changes nothing.
+void applyAssignments(const QCommandLineParser& parser, CoverDocument& doc) {
+    CoverDocument edited = doc;
+    for (const QString& assignment : parser.values(QStringLiteral("set"))) {
         const qsizetype eq = assignment.indexOf(QLatin1Char('='));
         if (eq <= 0) {
             throw UsageError(QStringLiteral("--set needs FIELD=VALUE, got \"%1\".").arg(assignment));
@@ -21,9 +22,35 @@ void applySet(BatchJob& job) {
             throw UsageError(QStringLiteral("Unknown field \"%1\" for --set. Fields: %2.")
                                  .arg(field, documentFieldNames().join(QStringLiteral(", "))));
         }
-        setDocumentField(edited, field, assignment.mid(eq + 1));
+        try {
+            setDocumentField(edited, field, assignment.mid(eq + 1));
+        } catch (const MalformedValueError& e) {
+            throw UsageError(e.message());
+        }
     }
-    job.doc = std::move(edited);
+    doc = std::move(edited);
+}
+
+void applySet(BatchJob& job) {
+    applyAssignments(job.parser, job.doc);
+}
+
+// Every value is checked on a scratch document before anything is loaded or written.
+void checkSet(const QCommandLineParser& parser) {
+    CoverDocument scratch;
+    applyAssignments(parser, scratch);
+}
+
+// The save goes on; each field whose characters the code page cannot hold is named on standard error.
+void warnLossyText(BatchJob& job) {
+    for (const LossyField& f : lossyTextFields(job.doc)) {
+        job.err << QStringLiteral("Warning: %1 holds characters that code page %2 cannot store; they are saved as "
+                                  "\"?\": %3\n")
+                       .arg(f.field)
+                       .arg(ansiCodePage())
+                       .arg(f.characters);
+    }
+    job.err.flush();
 }
 
 void dump(BatchJob& job) {
@@ -46,7 +73,7 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("Set a document field (repeatable)."),
          160,
          applySet,
-         {},
+         checkSet,
          true},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
         {{QStringLiteral("save-as")},
@@ -57,6 +84,7 @@ const std::vector<CliOption>& optionTable() {
              const bool compressed = job.parser.isSet(QStringLiteral("compressed"));
              job.doc.fileName = job.parser.value(QStringLiteral("save-as"));
              job.doc.saveType = compressed ? SaveType::Compressed : SaveType::Plain;
+             warnLossyText(job);
              saveCoverFile(job.doc, job.doc.fileName);
          }},
         {{QStringLiteral("compressed")},

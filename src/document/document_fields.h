@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/error.h"
 #include "document/cover_document.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,11 +14,29 @@ namespace pw {
 QStringList documentFieldNames();
 bool isDocumentField(const QString& name);
 
+// A value whose form is wrong for its field (not merely out of range), such as a colour "#0x12AB".
+class MalformedValueError : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
 // Sets one field from its command-line text. Throws ValueError for a value out of range or of the
-// wrong kind, naming the field; the document is then unchanged.
+// wrong kind, naming the field (MalformedValueError when its form is wrong); the document is then
+// unchanged.
 void setDocumentField(CoverDocument& doc, const QString& name, const QString& value);
 
 // The whole document as one JSON object (UTF-8, keys in the document's order, one trailing newline).
 QByteArray documentToJson(const CoverDocument& doc);
+
+} // namespace pw
+
+namespace pw {
+
+// A text field holding characters the cover file's code page cannot store (they are saved as '?').
+struct LossyField {
+    QString field;      // the document field's name ("titleText", "note", "tracks", ...)
+    QString characters; // each lost character once
+};
+QList<LossyField> lossyTextFields(const CoverDocument& doc);
 
 } // namespace pw

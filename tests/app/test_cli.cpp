@@ -346,6 +346,26 @@ private Q_SLOTS:
                  qPrintable(QStringLiteral("grew by %1 KB for a picture of %2 KB").arg(grown).arg(pictureKb)));
     }
 
+    // The designer without a display: one clear line and exit code 1, not an abort.
+    void designerWithoutDisplay() {
+        const Result r = run({});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("no display"), r.err.constData());
+    }
+
+    void saveWarnsOfCharactersTheCodePageLacks() {
+        QTemporaryDir dir;
+        qputenv("PLATTERWISE_CODEPAGE", "1252");
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("titleText=Dvořák"), QStringLiteral("--save-as"),
+                              dir.filePath(QStringLiteral("w.pwx"))});
+        qunsetenv("PLATTERWISE_CODEPAGE");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.startsWith("Warning: titleText ") && r.err.contains("ř"), r.err.constData());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("w.pwx"))));
+    }
+
     void exitCodes_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
@@ -368,13 +388,29 @@ private Q_SLOTS:
         QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << ""
                                    << "one cover file";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << ""
-                                      << "";
+                                      << "Cannot open file \"/nonexistent/x.pwx\". No such file or directory";
         QTest::newRow("empty file name") << QStringList{"", "--dump"} << 1 << ""
                                          << "No file name was given.";
         QTest::newRow("save-as twice") << QStringList{"--save-as", "a.pwx", "--save-as", "b.pwx"} << 2 << ""
                                        << "--save-as may be given only once";
         QTest::newRow("export to a folder") << QStringList{"--export-png", "dir/"} << 2 << ""
                                             << "not a folder";
+        QTest::newRow("colour with 0x") << QStringList{"--set", "backColor=#0x12AB", "--dump"} << 2 << ""
+                                        << "#RRGGBB";
+        QTest::newRow("colour with sign") << QStringList{"--set", "backColor=#+12345", "--dump"} << 2 << ""
+                                          << "#RRGGBB";
+        QTest::newRow("colour with blank") << QStringList{"--set", "backColor=# 12345", "--dump"} << 2 << ""
+                                           << "#RRGGBB";
+        QTest::newRow("decimal colour with sign") << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
+                                                  << "#RRGGBB";
+        QTest::newRow("colour too large") << QStringList{"--set", "backColor=16777216", "--dump"} << 1 << ""
+                                          << "from 0 to 16777215";
+        QTest::newRow("six hex digits") << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
+                                        << "";
+        QTest::newRow("zoom alone") << QStringList{"--zoom", "50", "--dump"} << 2 << ""
+                                    << "--export-png";
+        QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""
+                                    << "--export-png";
     }
     void exitCodes() {
         QFETCH(QStringList, args);

@@ -76,7 +76,8 @@ private Q_SLOTS:
                 lines << QString::fromLatin1(l.chopped(l.endsWith('\r') ? 1 : 0));
             }
         };
-        const auto floorSave = [&] { (many.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); };
+        QByteArray sink;
+        const auto floorSave = [&] { sink = (many.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); };
         const double load = double(cpuTime([&] { linesFromAnsi(manyBytes); })) / double(cpuTime(floorLoad));
         const double save = double(cpuTime([&] { linesToAnsi(many); })) / double(cpuTime(floorSave));
         // Here the conversion costs under 1 (load) and 2 to 5 (save) times the floor; a converter made per
