@@ -81,12 +81,13 @@ public:
         }
     }
     ~UnpackFolder() {
-        g_unpackActive = false;
+        // Still registered while it is removed: a signal meanwhile removes what is left.
         if (m_dir.isValid()) {
             std::error_code ignored;
             std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()),
                                         ignored);
         }
+        g_unpackActive = false;
     }
     UnpackFolder(const UnpackFolder&) = delete;
     UnpackFolder& operator=(const UnpackFolder&) = delete;
