@@ -108,7 +108,8 @@ const std::vector<CliOption>& optionTable() {
                  prefix == QStringLiteral("..") || prefix.endsWith(QStringLiteral("/.")) ||
                  prefix.endsWith(QStringLiteral("/.."))) {
                  throw UsageError(
-                     QStringLiteral("--export-png needs a file name prefix, not a folder: \"%1\".").arg(prefix));
+                     QStringLiteral("--export-png needs a file name prefix, not a folder: \"%1\".")
+                         .arg(prefix));
              }
          }},
         {{QStringLiteral("view")},

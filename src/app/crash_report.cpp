@@ -38,7 +38,8 @@ QString escapeControls(const QString& text) {
         } else if (u == 0) {
             out += QStringLiteral("\\0");
         } else {
-            out += QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+            out +=
+                QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
         }
     }
     return out;

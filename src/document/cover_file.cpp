@@ -1,9 +1,9 @@
 #include "document/cover_file.h"
 
+#include "base/error.h"
 #include "document/cover_format.h"
 #include "platform/cabinet.h"
 #include "platform/unnamed_file.h"
-#include "base/error.h"
 
 #include <atomic>
 #include <csignal>
@@ -169,7 +169,8 @@ void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProg
         } else if (out.failed()) {
             reason = out.reason();
         }
-        return FileError(QStringLiteral("Cannot save file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+        return FileError(
+            QStringLiteral("Cannot save file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
     };
     try {
         if (doc.saveType == SaveType::Compressed) {

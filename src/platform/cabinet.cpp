@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <QFile>
 #include <sys/resource.h>
@@ -317,8 +317,9 @@ gboolean chooseEntry(GCabFile* file, gpointer data) {
     const qint64 size = gcab_file_get_size(file);
     const qint64 room = roomIn(choice->folder);
     if (size > room) {
-        choice->refusal = QStringLiteral("it unpacks to %1, and the temporary folder \"%2\" has room for %3 only")
-                              .arg(megabytes(size), choice->folder, megabytes(room));
+        choice->refusal =
+            QStringLiteral("it unpacks to %1, and the temporary folder \"%2\" has room for %3 only")
+                .arg(megabytes(size), choice->folder, megabytes(room));
         return FALSE;
     }
     gcab_file_set_extract_name(file, choice->storedName.toUtf8().constData());
@@ -328,7 +329,6 @@ gboolean chooseEntry(GCabFile* file, gpointer data) {
 QByteArray localPath(const QString& path) {
     return QFile::encodeName(path);
 }
-
 
 } // namespace
 
@@ -377,7 +377,8 @@ bool isSafeStoredName(const QString& name) {
 bool unpackFile(const QString& cabinetPath, const QString& storedName, const QString& folder) {
     const auto fd = openRegularFile(cabinetPath);
     const QByteArray header = readAt(fd->get(), 0, HeaderSize);
-    const QString what = QStringLiteral("\"%1\" is not a compressed cover file that can be read").arg(cabinetPath);
+    const QString what =
+        QStringLiteral("\"%1\" is not a compressed cover file that can be read").arg(cabinetPath);
     if (header.size() < HeaderSize || !header.startsWith("MSCF")) {
         throw CabinetError(what + QStringLiteral(": the cabinet header is incomplete."));
     }
@@ -402,13 +403,14 @@ bool unpackFile(const QString& cabinetPath, const QString& storedName, const QSt
     }
     EntryChoice choice{storedName, folder, false, {}};
     GPtr<GFile> target(g_file_new_for_path(localPath(folder).constData()));
-    const bool done = gcab_cabinet_extract(cab.get(), target.get(), chooseEntry, nullptr, &choice, nullptr,
-                                           err.out());
+    const bool done =
+        gcab_cabinet_extract(cab.get(), target.get(), chooseEntry, nullptr, &choice, nullptr, err.out());
     if (!choice.refusal.isEmpty()) {
         throw CabinetError(QStringLiteral("%1: %2.").arg(what, choice.refusal));
     }
     if (!done) {
-        throw CabinetError(QStringLiteral("The compressed data in \"%1\" is damaged: %2.").arg(cabinetPath, err.text()));
+        throw CabinetError(
+            QStringLiteral("The compressed data in \"%1\" is damaged: %2.").arg(cabinetPath, err.text()));
     }
     return choice.found;
 }

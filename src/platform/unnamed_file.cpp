@@ -158,7 +158,8 @@ void UnnamedFile::commit() {
     }
     // The old file's permissions stay; a new file gets the usual ones.
     struct stat old {};
-    const mode_t mode = ::stat(m_final.constData(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    const mode_t mode =
+        ::stat(m_final.constData(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(m_fd, mode) != 0 || ::fsync(m_fd) != 0) {
         fail(systemReason(errno));
     }

@@ -33,10 +33,10 @@ public:
 private:
     [[noreturn]] void fail(const QString& reason) const;
 
-    QString m_target;    // as the user named it, for messages
-    QByteArray m_final;  // the path that is replaced
+    QString m_target;   // as the user named it, for messages
+    QByteArray m_final; // the path that is replaced
     QByteArray m_folder;
-    QByteArray m_named;  // the working file's name where unnamed files are not available
+    QByteArray m_named; // the working file's name where unnamed files are not available
     int m_fd = -1;
     class Device;
     std::unique_ptr<Device> m_device;

@@ -27,9 +27,9 @@ class Child {
 public:
     struct Options {
         QByteArray workDir;
-        QList<QByteArray> env;              // NAME=value, added to the test's environment
-        int stdoutFd = -1;                  // otherwise a file, read back by output()
-        std::function<void()> beforeExec;   // runs in the child
+        QList<QByteArray> env;            // NAME=value, added to the test's environment
+        int stdoutFd = -1;                // otherwise a file, read back by output()
+        std::function<void()> beforeExec; // runs in the child
     };
 
     Child(const QList<QByteArray>& args, const Options& o) {
@@ -157,7 +157,8 @@ QByteArray monoPictureCabinet(int size) {
            fixture::i32(0) + fixture::i32(std::int32_t(pixels)) + fixture::i32(0) + fixture::i32(0) +
            fixture::i32(2) + fixture::i32(0);
     bmp += QByteArray("\0\0\0\0\xff\xff\xff\0", 8); // black, white
-    const QByteArray head = plain.left(headSize) + fixture::i32(200) + fixture::i32(std::int32_t(62 + pixels)) + bmp;
+    const QByteArray head =
+        plain.left(headSize) + fixture::i32(200) + fixture::i32(std::int32_t(62 + pixels)) + bmp;
     const QByteArray tail = fixture::i32(300) + plain.right(tailSize);
     cabfixture::Cabinet cab;
     cab.blocks = cabfixture::streamBlocks(head, pixels, tail);
@@ -234,7 +235,8 @@ private Q_SLOTS:
         c.wait();
         QVERIFY(WIFEXITED(c.status()));
         QCOMPARE(WEXITSTATUS(c.status()), 2);
-        QVERIFY2(c.errors().contains("\\xFF.pwx") || c.errors().contains("\\xFE.pwx"), c.errors().constData());
+        QVERIFY2(c.errors().contains("\\xFF.pwx") || c.errors().contains("\\xFE.pwx"),
+                 c.errors().constData());
         QCOMPARE(c.output(), QByteArray());
         const QList<QByteArray> names = namesIn(folder);
         ::unlink((folder + "/o\xfe.pwx").constData());
@@ -268,11 +270,10 @@ private Q_SLOTS:
         const QString target = dir.filePath(QStringLiteral("out.pwx"));
         writeFile(target, "old");
         const QByteArray note = "note=" + QByteArray(20000, 'n');
-        Child c({"--set", note, "--save-as", QFile::encodeName(target)},
-                {{}, {}, -1, [] {
-                     rlimit lim{8192, 8192};
-                     ::setrlimit(RLIMIT_FSIZE, &lim);
-                 }});
+        Child c({"--set", note, "--save-as", QFile::encodeName(target)}, {{}, {}, -1, [] {
+                                                                              rlimit lim{8192, 8192};
+                                                                              ::setrlimit(RLIMIT_FSIZE, &lim);
+                                                                          }});
         c.wait();
         QVERIFY2(WIFEXITED(c.status()), "ended by a signal");
         QCOMPARE(WEXITSTATUS(c.status()), 1);
@@ -281,7 +282,8 @@ private Q_SLOTS:
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                 1);
     }
 
     // Ctrl+C or SIGTERM while a large cabinet is unpacked leaves nothing in the temporary folder.
@@ -301,11 +303,11 @@ private Q_SLOTS:
         cab.blocks = cabfixture::streamBlocks({}, Size, {});
         cab.entries << cabfixture::Entry{"data.dat", std::uint32_t(Size)};
         writeFile(path, cab.bytes());
-        Child c({QFile::encodeName(path), "--dump"},
-                {{},
-                 {"TMPDIR=" + QFile::encodeName(tmp.path()), "XDG_RUNTIME_DIR=" + QFile::encodeName(work.path())},
-                 -1,
-                 {}});
+        Child c({QFile::encodeName(path), "--dump"}, {{},
+                                                      {"TMPDIR=" + QFile::encodeName(tmp.path()),
+                                                       "XDG_RUNTIME_DIR=" + QFile::encodeName(work.path())},
+                                                      -1,
+                                                      {}});
         bool seen = false;
         for (int i = 0; i < 60000 && !seen && c.running(); ++i) {
             seen = !QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
@@ -332,9 +334,13 @@ private Q_SLOTS:
         for (const int size : sizes) {
             const QString path = dir.filePath(QStringLiteral("mono%1.plw.comp").arg(size));
             writeFile(path, monoPictureCabinet(size));
-            Child c({QFile::encodeName(path), "--export-png", QFile::encodeName(dir.filePath(QStringLiteral("out")))},
-                    {{}, {"TMPDIR=" + QFile::encodeName(dir.path()), "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8"},
-                     -1, {}});
+            Child c({QFile::encodeName(path), "--export-png",
+                     QFile::encodeName(dir.filePath(QStringLiteral("out")))},
+                    {{},
+                     {"TMPDIR=" + QFile::encodeName(dir.path()),
+                      "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8"},
+                     -1,
+                     {}});
             peaks << c.wait();
             QVERIFY2(WIFEXITED(c.status()) && WEXITSTATUS(c.status()) == 0, c.errors().constData());
             QVERIFY(!QImage(dir.filePath(QStringLiteral("out.png"))).isNull());
@@ -342,8 +348,9 @@ private Q_SLOTS:
         const qint64 pictureKb = (qint64(30000 + 31) / 32 * 4) * 30000 / 1024;
         const qint64 grown = peaks[1] - peaks[0];
         // Its 32-bit copy alone would be 32 times the picture.
-        QVERIFY2(grown < 3 * pictureKb,
-                 qPrintable(QStringLiteral("grew by %1 KB for a picture of %2 KB").arg(grown).arg(pictureKb)));
+        QVERIFY2(
+            grown < 3 * pictureKb,
+            qPrintable(QStringLiteral("grew by %1 KB for a picture of %2 KB").arg(grown).arg(pictureKb)));
     }
 
     // The designer without a display: one clear line and exit code 1, not an abort.
@@ -357,8 +364,8 @@ private Q_SLOTS:
     void saveWarnsOfCharactersTheCodePageLacks() {
         QTemporaryDir dir;
         qputenv("PLATTERWISE_CODEPAGE", "1252");
-        const Result r = run({QStringLiteral("--set"), QStringLiteral("titleText=Dvořák"), QStringLiteral("--save-as"),
-                              dir.filePath(QStringLiteral("w.pwx"))});
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("titleText=Dvořák"),
+                              QStringLiteral("--save-as"), dir.filePath(QStringLiteral("w.pwx"))});
         qunsetenv("PLATTERWISE_CODEPAGE");
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err.count('\n'), 1);
@@ -401,12 +408,14 @@ private Q_SLOTS:
                                           << "#RRGGBB";
         QTest::newRow("colour with blank") << QStringList{"--set", "backColor=# 12345", "--dump"} << 2 << ""
                                            << "#RRGGBB";
-        QTest::newRow("decimal colour with sign") << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
-                                                  << "#RRGGBB";
+        QTest::newRow("decimal colour with sign")
+            << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
+            << "#RRGGBB";
         QTest::newRow("colour too large") << QStringList{"--set", "backColor=16777216", "--dump"} << 1 << ""
                                           << "from 0 to 16777215";
-        QTest::newRow("six hex digits") << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
-                                        << "";
+        QTest::newRow("six hex digits")
+            << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
+            << "";
         QTest::newRow("zoom alone") << QStringList{"--zoom", "50", "--dump"} << 2 << ""
                                     << "--export-png";
         QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""

@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pw;
@@ -157,7 +157,8 @@ private Q_SLOTS:
         QCOMPARE(bytes.count('\r'), 2);
         QVERIFY(!bytes.contains('\0'));
         const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-        QVERIFY2(lines[0].endsWith(QStringLiteral(" : Exception - ") + shown + QLatin1Char(' ')), qPrintable(lines[0]));
+        QVERIFY2(lines[0].endsWith(QStringLiteral(" : Exception - ") + shown + QLatin1Char(' ')),
+                 qPrintable(lines[0]));
         QVERIFY(lines[1].contains(crash::escapeControls(senderName)));
         QVERIFY2(asked.contains(QStringLiteral(" o ") + shown + QStringLiteral("\r\n")), qPrintable(asked));
         QCOMPARE(asked.count(QStringLiteral("\r\n")), 9);

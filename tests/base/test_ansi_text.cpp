@@ -57,8 +57,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("plain") << QStringLiteral("track title 0123") << QByteArray("track title 0123");
-        QTest::newRow("a character 1252 lacks") << QStringLiteral("track title Д123")
-                                                << QByteArray("track title ?123");
+        QTest::newRow("a character 1252 lacks")
+            << QStringLiteral("track title Д123") << QByteArray("track title ?123");
     }
     void manyLinesCostAboutTheirSplitting() {
         QFETCH(QString, line);
@@ -77,7 +77,9 @@ private Q_SLOTS:
             }
         };
         QByteArray sink;
-        const auto floorSave = [&] { sink = (many.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1(); };
+        const auto floorSave = [&] {
+            sink = (many.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+        };
         const double load = double(cpuTime([&] { linesFromAnsi(manyBytes); })) / double(cpuTime(floorLoad));
         const double save = double(cpuTime([&] { linesToAnsi(many); })) / double(cpuTime(floorSave));
         // Here the conversion costs under 1 (load) and 2 to 5 (save) times the floor; a converter made per

@@ -45,7 +45,8 @@ inline std::uint32_t checksum(const QByteArray& bytes, std::uint32_t seed) {
     qsizetype i = 0;
     for (; i + 4 <= bytes.size(); i += 4) {
         sum ^= std::uint32_t(std::uint8_t(bytes[i])) | std::uint32_t(std::uint8_t(bytes[i + 1])) << 8 |
-               std::uint32_t(std::uint8_t(bytes[i + 2])) << 16 | std::uint32_t(std::uint8_t(bytes[i + 3])) << 24;
+               std::uint32_t(std::uint8_t(bytes[i + 2])) << 16 |
+               std::uint32_t(std::uint8_t(bytes[i + 3])) << 24;
     }
     std::uint32_t last = 0;
     for (; i < bytes.size(); ++i) {
@@ -71,8 +72,8 @@ struct Cabinet {
     QByteArray bytes() const {
         QByteArray fileList;
         for (const Entry& e : entries) {
-            fileList += u32(e.size) + u32(e.offset) + u16(e.folder) + u16(0x5821) + u16(0) + u16(0x20) + e.name +
-                        '\0';
+            fileList += u32(e.size) + u32(e.offset) + u16(e.folder) + u16(0x5821) + u16(0) + u16(0x20) +
+                        e.name + '\0';
         }
         QHash<QByteArray, QByteArray> packed; // equal blocks are compressed once
         QByteArray data;

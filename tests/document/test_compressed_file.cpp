@@ -1,19 +1,19 @@
+#include "base/error.h"
 #include "cab_fixture.h"
 #include "cover_fixture.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
-#include "base/error.h"
 #include "platform/cabinet.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <QBuffer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cerrno>
-#include <fcntl.h>
-#include <cstring>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -257,8 +257,10 @@ private Q_SLOTS:
             QFAIL("no error");
         } catch (const CabinetError& e) {
             // Our words first, then the library's own text.
-            const QString ours = QStringLiteral("\"%1\" is not a compressed cover file that can be read: ").arg(path);
-            QVERIFY2(e.message().startsWith(ours) && e.message().size() > ours.size() + 2, qPrintable(e.message()));
+            const QString ours =
+                QStringLiteral("\"%1\" is not a compressed cover file that can be read: ").arg(path);
+            QVERIFY2(e.message().startsWith(ours) && e.message().size() > ours.size() + 2,
+                     qPrintable(e.message()));
         }
         QCOMPARE(d.saveType, SaveType::Plain);
     }
@@ -472,7 +474,8 @@ private Q_SLOTS:
             message = errorOf([&] { saveCoverFile(d, path); });
         }
         // The file and the system's reason, as for a full disk.
-        QCOMPARE(message, QStringLiteral("Cannot save file \"%1\". %2").arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(message, QStringLiteral("Cannot save file \"%1\". %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("keep.pwx")});

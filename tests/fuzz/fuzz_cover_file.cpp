@@ -2,12 +2,12 @@
 // loader with its cabinet layer; bytes that look like a bitmap are decoded and, up to a bounded size,
 // resampled as the preview and print do, and so are the pictures of a cover file that reads. Any
 // crash, sanitizer report or exception other than the program's own errors is a fault.
+#include "base/error.h"
+#include "document/bmp_codec.h"
 #include "document/cover_document.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
-#include "document/bmp_codec.h"
 #include "layout/scaled_picture_cache.h"
-#include "base/error.h"
 
 #include <cstdint>
 #include <cstring>
