@@ -2,6 +2,7 @@
 #include "../document/cab_fixture.h"
 #include "../document/cover_fixture.h"
 
+#include <algorithm>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,10 +39,14 @@ public:
         QList<QByteArray> argv{QByteArray(PW_PROGRAM)};
         argv += args;
         QList<QByteArray> env;
+        QList<QByteArray> dropped{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+        for (const QByteArray& e : o.env) {
+            dropped << e.left(e.indexOf('=') + 1); // given anew below
+        }
         for (char** e = environ; *e; ++e) {
             const QByteArray entry(*e);
-            if (!entry.startsWith("DISPLAY=") && !entry.startsWith("WAYLAND_DISPLAY=") &&
-                !entry.startsWith("QT_QPA_PLATFORM=")) {
+            if (std::none_of(dropped.begin(), dropped.end(),
+                             [&entry](const QByteArray& name) { return entry.startsWith(name); })) {
                 env << entry;
             }
         }
