@@ -224,6 +224,16 @@ QByteArray readAt(int fd, qint64 offset, qint64 n) {
     return bytes;
 }
 
+// Exactly `n` bytes at `offset` into `out`; false at the end of the file.
+bool readFixed(int fd, qint64 offset, char* out, qint64 n) {
+    const QByteArray bytes = readAt(fd, offset, n);
+    if (bytes.size() != n) {
+        return false;
+    }
+    std::memcpy(out, bytes.constData(), size_t(n));
+    return true;
+}
+
 constexpr int HeaderSize = 36;
 constexpr std::uint16_t PreviousCabinet = 0x0001;
 constexpr std::uint16_t NextCabinet = 0x0002;
@@ -247,25 +257,25 @@ std::uint32_t checksum(const char* p, qint64 n, std::uint32_t seed) {
 // A data block whose checksum field is zero has no checksum, but the library checks every block. Where
 // such blocks occur, the cabinet is handed over from memory with their checksums filled in; otherwise
 // it returns an empty array and the file is read as it is.
-QByteArray withChecksumsFilledIn(int fd, const QByteArray& header) {
-    const std::uint16_t folders = getU16(header.constData() + 26);
-    if (getU16(header.constData() + 30) & ReservePresent) {
+QByteArray withChecksumsFilledIn(int fd, const char* header) {
+    const std::uint16_t folders = getU16(header + 26);
+    if (getU16(header + 30) & ReservePresent) {
         return {};
     }
     QByteArray whole;
     for (std::uint16_t f = 0; f < folders; ++f) {
-        const QByteArray entry = readAt(fd, HeaderSize + qint64(f) * 8, 8);
-        if (entry.size() < 8) {
+        char entry[8];
+        if (!readFixed(fd, HeaderSize + qint64(f) * 8, entry, 8)) {
             break;
         }
-        qint64 pos = getU32(entry.constData());
-        for (std::uint16_t b = 0, blocks = getU16(entry.constData() + 4); b < blocks; ++b) {
-            const QByteArray block = readAt(fd, pos, 8);
-            if (block.size() < 8) {
+        qint64 pos = getU32(entry);
+        for (std::uint16_t b = 0, blocks = getU16(entry + 4); b < blocks; ++b) {
+            char block[8];
+            if (!readFixed(fd, pos, block, 8)) {
                 break;
             }
-            const qint64 dataSize = getU16(block.constData() + 4);
-            if (getU32(block.constData()) == 0) {
+            const qint64 dataSize = getU16(block + 4);
+            if (getU32(block) == 0) {
                 if (whole.isEmpty()) {
                     whole = readAt(fd, 0, qint64(::lseek(fd, 0, SEEK_END)));
                 }
@@ -376,13 +386,14 @@ bool isSafeStoredName(const QString& name) {
 
 bool unpackFile(const QString& cabinetPath, const QString& storedName, const QString& folder) {
     const auto fd = openRegularFile(cabinetPath);
-    const QByteArray header = readAt(fd->get(), 0, HeaderSize);
+    char header[HeaderSize];
+    const bool complete = readFixed(fd->get(), 0, header, HeaderSize);
     const QString what =
         QStringLiteral("\"%1\" is not a compressed cover file that can be read").arg(cabinetPath);
-    if (header.size() < HeaderSize || !header.startsWith("MSCF")) {
+    if (!complete || std::memcmp(header, "MSCF", 4) != 0) {
         throw CabinetError(what + QStringLiteral(": the cabinet header is incomplete."));
     }
-    if (getU16(header.constData() + 30) & (PreviousCabinet | NextCabinet)) {
+    if (getU16(header + 30) & (PreviousCabinet | NextCabinet)) {
         throw CabinetError(what + QStringLiteral(": cabinet sets spanning several files are not supported."));
     }
     GErrorHolder err;
