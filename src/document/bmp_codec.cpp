@@ -275,7 +275,38 @@ int channelValue(const Channel& c, std::uint32_t px) {
     return int(((px & c.mask) >> c.shift) * 255 / c.max);
 }
 
-QImage decodeIndexed(const Header& hd, const char* pixels, qint64 stride, QList<QRgb> palette) {
+// Gathers the rows read into one span of the file and hands it to `done` every few megabytes.
+class RowsRead {
+public:
+    RowsRead(const BytesDone& done, const Header& hd, const char* pixels, qint64 stride)
+        : m_done(done), m_hd(hd), m_pixels(pixels), m_stride(stride) {}
+
+    // Image row `y` has been read; rows are read in order from the top.
+    void after(int y) {
+        if (!m_done) {
+            return;
+        }
+        const char* row = m_pixels + m_stride * (m_hd.topDown ? y : m_hd.height - 1 - y);
+        m_begin = m_begin ? std::min(m_begin, row) : row;
+        m_end = std::max(m_end, row + m_stride);
+        if (m_end - m_begin >= Step || y == m_hd.height - 1) {
+            m_done(m_begin, m_end);
+            m_begin = m_end = nullptr;
+        }
+    }
+
+private:
+    static constexpr qint64 Step = qint64(4) << 20;
+    const BytesDone& m_done;
+    const Header& m_hd;
+    const char* m_pixels;
+    qint64 m_stride;
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
+};
+
+QImage decodeIndexed(const Header& hd, const char* pixels, qint64 stride, QList<QRgb> palette,
+                     RowsRead& rowsRead) {
     const bool mono = hd.bitsPerPixel == 1;
     QImage img(int(hd.width), int(hd.height), mono ? QImage::Format_Mono : QImage::Format_Indexed8);
     if (img.isNull()) {
@@ -299,6 +330,7 @@ QImage decodeIndexed(const Header& hd, const char* pixels, qint64 stride, QList<
                 maxIndex = std::max(maxIndex, int(dst[x]));
             }
         }
+        rowsRead.after(y);
     }
     // An index past the stored colours draws black rather than reading outside the table.
     while (palette.size() <= maxIndex) {
@@ -308,7 +340,7 @@ QImage decodeIndexed(const Header& hd, const char* pixels, qint64 stride, QList<
     return img;
 }
 
-QImage decodeTrueColor(const Header& hd, const char* pixels, qint64 stride) {
+QImage decodeTrueColor(const Header& hd, const char* pixels, qint64 stride, RowsRead& rowsRead) {
     const bool packed24 = hd.bitsPerPixel == 24;
     const bool alpha = hd.masks[3] != 0;
     // 24-bit rows are kept in the file's own byte order: loading a large picture is then a copy.
@@ -332,6 +364,7 @@ QImage decodeTrueColor(const Header& hd, const char* pixels, qint64 stride) {
         uchar* dst = img.scanLine(y);
         if (packed24) {
             std::memcpy(dst, src, size_t(hd.width) * 3);
+            rowsRead.after(y);
             continue;
         }
         auto* out = reinterpret_cast<QRgb*>(dst);
@@ -340,13 +373,14 @@ QImage decodeTrueColor(const Header& hd, const char* pixels, qint64 stride) {
             out[x] = qRgba(channelValue(r, px), channelValue(g, px), channelValue(b, px),
                            alpha ? channelValue(a, px) : 255);
         }
+        rowsRead.after(y);
     }
     return img;
 }
 
 } // namespace
 
-QImage readBmp(const char* data, qint64 size) {
+QImage readBmp(const char* data, qint64 size, const BytesDone& done) {
     const Header hd = readHeader(data, size);
     const int bpp = hd.bitsPerPixel;
     const bool indexed = bpp == 1 || bpp == 4 || bpp == 8;
@@ -368,8 +402,9 @@ QImage readBmp(const char* data, qint64 size) {
         invalid();
     }
     const char* pixels = data + pixelOffset;
+    RowsRead rowsRead(done, hd, pixels, stride);
     if (packed) {
-        return decodeTrueColor(hd, pixels, stride);
+        return decodeTrueColor(hd, pixels, stride, rowsRead);
     }
     const qint64 entrySize = hd.infoSize == 12 ? 3 : 4;
     const qint64 maxColors = qint64(1) << bpp;
@@ -382,7 +417,7 @@ QImage readBmp(const char* data, qint64 size) {
         const auto* e = reinterpret_cast<const uchar*>(data + paletteAt + i * entrySize);
         palette << qRgb(e[2], e[1], e[0]);
     }
-    return decodeIndexed(hd, pixels, stride, palette);
+    return decodeIndexed(hd, pixels, stride, palette, rowsRead);
 }
 
 } // namespace pw
