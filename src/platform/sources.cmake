@@ -2,5 +2,11 @@
 set(PW_LAYER_SOURCES
   cabinet.h cabinet.cpp
   unnamed_file.h unnamed_file.cpp
+  busy_cursor.h busy_cursor.cpp
+  cd_device.h cd_device.cpp
+  disc_image.h disc_image.cpp
+  http_client.h
+  qt_http_client.h qt_http_client.cpp
+  wait_indicator.h wait_indicator.cpp
 )
-set(PW_LAYER_LIBS PkgConfig::GCAB)
+set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO)
