@@ -357,6 +357,8 @@ private Q_SLOTS:
         QVERIFY2(
             grown < 3 * pictureKb,
             qPrintable(QStringLiteral("grew by %1 KB for a picture of %2 KB").arg(grown).arg(pictureKb)));
+    }
+
     // A disc image of three tracks; --read-cd acts before --print-tracks whatever the order.
     void readCdBeforePrintFlags() {
         QTemporaryDir dir;
