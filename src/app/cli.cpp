@@ -5,6 +5,7 @@
 #include "document/cover_file.h"
 
 #include <algorithm>
+#include <QFileDevice>
 
 namespace pw::cli {
 
@@ -58,6 +59,14 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
     }
 
+    for (const CliOption& o : optionTable()) {
+        if (!o.valueName.isEmpty() && !o.repeatable && parser.values(o.names.front()).size() > 1) {
+            err << "--" << o.names.front() << " may be given only once.\n"
+                << "Try 'platterwise --help'.\n";
+            return 2;
+        }
+    }
+
     BatchJob job{parser, CoverDocument{}, out, err};
     std::vector<const CliOption*> steps;
     for (const CliOption& o : optionTable()) {
@@ -93,6 +102,13 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 1;
     }
     out.flush();
+    if (out.status() != QTextStream::Ok) {
+        // The reader of standard output went away (a closed pipe) or the disk is full.
+        const auto* file = qobject_cast<const QFileDevice*>(out.device());
+        err << "Cannot write to standard output. "
+            << (file ? file->errorString() : QStringLiteral("Write error")) << "\n";
+        return 1;
+    }
     return 0;
 }
 

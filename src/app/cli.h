@@ -41,6 +41,8 @@ struct CliOption {
     std::function<void(BatchJob&)> run;
     // Checks the option's value before anything is loaded or written (usage errors).
     std::function<void(const QCommandLineParser&)> check = {};
+    // Whether an option with a value may be given more than once.
+    bool repeatable = false;
 };
 
 // The one table of options, in the order they act.

@@ -110,7 +110,8 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("Set a document field (repeatable)."),
          160,
          applySet,
-         checkSet},
+         checkSet,
+         true},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
         {{QStringLiteral("save-as")},
          QStringLiteral("OUT"),
@@ -144,7 +145,17 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("PREFIX"),
          QStringLiteral("Write the preview image of a view to PREFIX.png."),
          240,
-         exportPng},
+         exportPng,
+         [](const QCommandLineParser& parser) {
+             const QString prefix = parser.value(QStringLiteral("export-png"));
+             if (prefix.isEmpty() || prefix.endsWith(QLatin1Char('/')) || prefix == QStringLiteral(".") ||
+                 prefix == QStringLiteral("..") || prefix.endsWith(QStringLiteral("/.")) ||
+                 prefix.endsWith(QStringLiteral("/.."))) {
+                 throw UsageError(
+                     QStringLiteral("--export-png needs a file name prefix, not a folder: \"%1\".")
+                         .arg(prefix));
+             }
+         }},
         {{QStringLiteral("view")},
          QStringLiteral("VIEW"),
          QStringLiteral("The view for --export-png: front-back (default) or inlay."),

@@ -27,11 +27,32 @@ const QString Stars = QString(92, QLatin1Char('*'));
 
 } // namespace
 
+QString escapeControls(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20) {
+            out += c;
+        } else if (u == u'\r') {
+            out += QStringLiteral("\\r");
+        } else if (u == u'\n') {
+            out += QStringLiteral("\\n");
+        } else if (u == 0) {
+            out += QStringLiteral("\\0");
+        } else {
+            out +=
+                QStringLiteral("\\x") + QString::number(u, 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        }
+    }
+    return out;
+}
+
 QString senderChain(const QObject* sender) {
     QString chain = QStringLiteral(" -> ");
     for (const QObject* o = sender; o && o != QCoreApplication::instance(); o = o->parent()) {
         if (!o->objectName().isEmpty()) {
-            chain += QLatin1Char(' ') + o->objectName();
+            chain += QLatin1Char(' ') + escapeControls(o->objectName());
         }
     }
     return chain;
@@ -57,13 +78,14 @@ QString record(const QDateTime& when, const QString& typeName, const QString& me
     const QString stamp = locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
                           locale.toString(when.time(), QLocale::LongFormat);
     return QStringLiteral("%1 : %2 - %3 \r\n                        [ %4 ](%5)\r\n")
-        .arg(stamp, typeName, message, chain, system);
+        .arg(stamp, escapeControls(typeName), escapeControls(message), escapeControls(chain),
+             escapeControls(system));
 }
 
 QString warningText(const QString& message, const QString& supportMail) {
     const QStringList lines{
         Stars,
-        QStringLiteral(" o ") + message,
+        QStringLiteral(" o ") + escapeControls(message),
         Stars,
         QStringLiteral("Pozor, v programu došlo k nečekané chybě. Doporučuji uložit všechna data a ukončit "
                        "aplikaci."),

@@ -15,6 +15,10 @@ namespace pw {
 // The crash report: the record appended to "dumperror.log" and the Czech warning box.
 namespace crash {
 
+// The text with every C0 control character written out (\r, \n, \0, the others as \xNN), so that
+// a message carrying bytes from a file cannot break or forge a record of the log.
+QString escapeControls(const QString& text);
+
 // " -> " then a blank and the object name of the sender and of each of its Qt parents in turn
 // (unnamed ones are passed over); the application object is never named.
 QString senderChain(const QObject* sender);
@@ -24,11 +28,11 @@ QString senderChain(const QObject* sender);
 QString systemLineFor(const QString& kernelRelease);
 QString systemLine();
 
-// The two-line record, with CR LF line ends.
+// The two-line record, with CR LF line ends; control characters of the message and chain are escaped.
 QString record(const QDateTime& when, const QString& typeName, const QString& message, const QString& chain,
                const QString& system);
 
-// The nine lines of the warning box.
+// The nine lines of the warning box, the message escaped as in the record.
 QString warningText(const QString& message, const QString& supportMail);
 
 // "dumperror.log" in the folder of the executable.

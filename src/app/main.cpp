@@ -4,7 +4,9 @@
 #include "app/user_settings.h"
 #include "app/splash_window.h"
 #include "base/error.h"
+#include "document/cover_file.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -95,12 +97,70 @@ int runBatch(int argc, char** argv) {
     return pw::cli::runBatch(QGuiApplication::arguments(), out, err);
 }
 
+// Ctrl+C or SIGTERM during a load: remove the unpack folder, then end as the signal would have.
+extern "C" void endOnSignal(int sig) {
+    pw::removeUnpackFolderNow();
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+void installSignalHandlers() {
+    // A file-size limit or a reader that went away makes a write fail with an error the program reports,
+    // instead of ending it without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old {};
+        sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_IGN) {
+            continue; // started with the signal ignored (nohup): keep it so
+        }
+        struct sigaction action {};
+        action.sa_handler = endOnSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+// Bytes as they can be shown: printable ASCII as it is, any other byte as \xNN.
+QByteArray escapedBytes(const QByteArray& bytes) {
+    QByteArray out;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f && u != '\\') {
+            out += c;
+        } else {
+            out += "\\x" + QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
+        }
+    }
+    return out;
+}
+
+// Arguments are taken as text in the locale's encoding. One that is not valid there would be changed
+// on the way (a file name would name another file), so it is refused.
+bool argumentsAreText(int argc, char** argv, QStringList& args) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray bytes(argv[i]);
+        const QString text = QString::fromLocal8Bit(bytes);
+        if (text.toLocal8Bit() != bytes) {
+            std::fprintf(stderr,
+                         "platterwise: the argument \"%s\" is not valid text in the system's encoding; "
+                         "rename the file or give it another way\n",
+                         escapedBytes(bytes).constData());
+            return false;
+        }
+        args << text;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    installSignalHandlers();
     QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        args << QString::fromLocal8Bit(argv[i]);
+    if (!argumentsAreText(argc, argv, args)) {
+        return 2;
     }
     if (pw::cli::isBatchInvocation(args)) {
         return runBatch(argc, argv);

@@ -12,14 +12,15 @@ QByteArray encoderName(int codePage) {
     return "windows-" + QByteArray::number(codePage);
 }
 
-// ICU puts SUB (0x1A) where a character has no mapping; the files expect '?' there.
-QByteArray encodeEach(const QByteArray& codec, const QString& text) {
+// ICU puts SUB (0x1A) where a character has no mapping; the files expect '?' there. Every character
+// on its own: a fresh encoder for each one, as the error state does not reset.
+QByteArray encodeOneByOne(const QByteArray& codec, const QString& text) {
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
         const QString one = text.mid(i, len);
-        QStringEncoder enc(codec.constData()); // a fresh one: the error state does not reset
+        QStringEncoder enc(codec.constData());
         QByteArray b = enc.encode(one);
         if (enc.hasError() || b.size() != 1 || (b[0] == '\x1a' && one != QStringLiteral("\x1a"))) {
             b = "?";
@@ -27,6 +28,43 @@ QByteArray encodeEach(const QByteArray& codec, const QString& text) {
         out += b;
         i += len - 1;
     }
+    return out;
+}
+
+// The same for a one-byte code page, from a table of its 256 characters built once per conversion.
+QByteArray encodeByTable(const QByteArray& codec, const QString& text) {
+    QByteArray all(256, '\0');
+    for (int b = 0; b < 256; ++b) {
+        all[b] = char(b);
+    }
+    QStringDecoder dec(codec.constData());
+    const QString chars = dec.decode(all);
+    if (chars.size() != 256) {
+        return encodeOneByOne(codec, text);
+    }
+    // Only characters that come back as the same byte: what the encoder itself maps. Any other
+    // character of the first plane reads '?'.
+    QByteArray table(0x10000, '?');
+    for (int b = 255; b >= 0; --b) { // the lowest byte wins where two decode alike
+        const QChar c = chars[b];
+        if (c != QChar::ReplacementCharacter) {
+            QStringEncoder enc(codec.constData()); // a fresh one: the error state does not reset
+            const QByteArray back = enc.encode(QString(c));
+            if (!enc.hasError() && back.size() == 1 && back[0] == char(b)) {
+                table[c.unicode()] = char(b);
+            }
+        }
+    }
+    QByteArray out(text.size(), '?');
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++n) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+            ++i; // no one-byte code page holds a character beyond the first plane
+            continue;
+        }
+        out[n] = table[text[i].unicode()];
+    }
+    out.truncate(n);
     return out;
 }
 
@@ -66,12 +104,13 @@ int ansiCodePage() {
 }
 
 QByteArray toAnsi(const QString& text) {
-    QStringEncoder enc(encoderName(ansiCodePage()).constData());
+    const QByteArray codec = encoderName(ansiCodePage());
+    QStringEncoder enc(codec.constData());
     QByteArray out = enc.encode(text);
     if (!enc.hasError() && out.size() == text.size() && !out.contains('\x1a')) {
         return out;
     }
-    return encodeEach(encoderName(ansiCodePage()), text);
+    return encodeByTable(codec, text);
 }
 
 QString fromAnsi(const QByteArray& bytes) {
@@ -79,31 +118,33 @@ QString fromAnsi(const QByteArray& bytes) {
     return dec.decode(bytes);
 }
 
+// Both convert all lines at once: one converter per conversion, however many lines there are.
 QByteArray linesToAnsi(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& line : lines) {
-        out += toAnsi(line);
-        out += "\r\n";
+    if (lines.isEmpty()) {
+        return {};
     }
-    return out;
+    return toAnsi(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
 }
 
 QStringList linesFromAnsi(const QByteArray& bytes) {
+    // CR and LF are single bytes that no code page uses inside a character, so the text splits the same
+    // after decoding.
+    const QString text = fromAnsi(bytes);
     QStringList lines;
     qsizetype start = 0;
     qsizetype i = 0;
-    while (i < bytes.size()) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines << fromAnsi(bytes.mid(start, i - start));
-            i += (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start);
+            i += (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ? 2 : 1;
             start = i;
         } else {
             ++i;
         }
     }
-    if (start < bytes.size()) {
-        lines << fromAnsi(bytes.mid(start));
+    if (start < text.size()) {
+        lines << text.mid(start);
     }
     return lines;
 }

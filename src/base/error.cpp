@@ -1,5 +1,7 @@
 #include "base/error.h"
 
+#include <new>
+
 namespace pw {
 
 Error::Error(const QString& message, const char* typeName)
@@ -18,6 +20,10 @@ const char* errorTypeName(const std::exception& e) {
 QString errorMessage(const std::exception& e) {
     if (const auto* err = dynamic_cast<const Error*>(&e)) {
         return err->message();
+    }
+    if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        // The library's own word for it ("std::bad_alloc") tells a user nothing.
+        return QStringLiteral("There is not enough memory to hold what this command needs.");
     }
     return QString::fromLocal8Bit(e.what());
 }

@@ -4,14 +4,22 @@
 #include "document/cover_format.h"
 #include "document/mapped_file.h"
 #include "platform/cabinet.h"
+#include "platform/unnamed_file.h"
 
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace pw {
 
@@ -37,6 +45,26 @@ QByteArray readCoverBytes(QFile& f) {
     return bytes;
 }
 
+// Anything but a regular file (a pipe, a socket, a device, a folder) is refused before it is opened:
+// opening a pipe would wait for a writer for ever.
+void requireRegularFile(const QString& path) {
+    if (path.isEmpty()) {
+        throw FileError(QStringLiteral("No file name was given."));
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw FileError(QStringLiteral("\"%1\" is not a regular file.").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+// The unpack folder of the load in progress, for removal when a signal ends the program. Written
+// before the folder is used and read only by the signal handler, so it is plain bytes.
+char g_unpackPath[4096];
+std::atomic<bool> g_unpackActive{false};
+
 // Reads the cover file straight from its mapping: the records are read in place and each picture's
 // rows are copied once, into the picture, with the pages behind the reader let go as it goes.
 void readCoverFile(CoverDocument& work, const QString& path, const QString& shownName) {
@@ -53,13 +81,22 @@ void readCoverFile(CoverDocument& work, const QString& path, const QString& show
 // QDir cannot delete a name that is not valid in the local encoding, so the removal goes by bytes.
 class UnpackFolder {
 public:
-    UnpackFolder() { m_dir.setAutoRemove(false); }
+    UnpackFolder() {
+        m_dir.setAutoRemove(false);
+        const QByteArray path = QFile::encodeName(m_dir.path());
+        if (m_dir.isValid() && path.size() < qsizetype(sizeof g_unpackPath)) {
+            std::memcpy(g_unpackPath, path.constData(), size_t(path.size()) + 1);
+            g_unpackActive = true;
+        }
+    }
     ~UnpackFolder() {
+        // Still registered while it is removed: a signal meanwhile removes what is left.
         if (m_dir.isValid()) {
             std::error_code ignored;
             std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()),
                                         ignored);
         }
+        g_unpackActive = false;
     }
     UnpackFolder(const UnpackFolder&) = delete;
     UnpackFolder& operator=(const UnpackFolder&) = delete;
@@ -74,6 +111,7 @@ private:
 
 void loadCoverFile(CoverDocument& doc, const QString& path) {
     CoverDocument work = doc;
+    requireRegularFile(path);
     if (cabinet::isCabinet(path)) {
         // A private folder of our own: nothing of an earlier load, and no links planted by others.
         UnpackFolder folder;
@@ -81,9 +119,9 @@ void loadCoverFile(CoverDocument& doc, const QString& path) {
             throw FileError(
                 QStringLiteral("Cannot create a working folder. %1").arg(folder.dir().errorString()));
         }
-        cabinet::unpack(path, folder.dir().path());
+        const bool found = cabinet::unpackFile(path, StoredName, folder.dir().path());
         const QString unpacked = folder.dir().filePath(StoredName);
-        if (!QFileInfo(unpacked).isFile()) {
+        if (!found || !QFileInfo(unpacked).isFile()) {
             cannotOpen(StoredName,
                        QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));
         }
@@ -95,31 +133,62 @@ void loadCoverFile(CoverDocument& doc, const QString& path) {
     doc = std::move(work);
 }
 
+void removeUnpackFolderNow() noexcept {
+    if (!g_unpackActive) {
+        return;
+    }
+    // Only what a signal handler may call: the folder holds the unpacked files and no subfolder.
+    const int dir = ::open(g_unpackPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        alignas(8) char buffer[4096];
+        for (;;) {
+            const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            for (long at = 0; at < n;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
+                    ::unlinkat(dir, name, 0);
+                }
+                at += entry->d_reclen;
+            }
+        }
+        ::close(dir);
+    }
+    ::rmdir(g_unpackPath);
+}
+
 void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProgress& progress) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(path), out.errorString()));
-    }
-    if (doc.saveType == SaveType::Compressed) {
-        QTemporaryFile plain(
-            QFileInfo(path).absoluteDir().filePath(QStringLiteral(".platterwise-XXXXXX.tmp")));
-        if (!plain.open()) {
-            throw FileError(QStringLiteral("Cannot create a working file. %1").arg(plain.errorString()));
+    UnnamedFile out(path);
+    std::optional<UnnamedFile> plain;
+    // A refused write: say which file and why, in the system's words where it gave them.
+    const auto failed = [&](const Error& e) {
+        QString reason = e.message();
+        if (plain && plain->failed()) {
+            reason = plain->reason();
+        } else if (out.failed()) {
+            reason = out.reason();
         }
-        writeCoverData(doc, plain);
-        if (!plain.flush()) {
-            throw FileError(QStringLiteral("Stream write error"));
+        return FileError(
+            QStringLiteral("Cannot save file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
+    };
+    try {
+        if (doc.saveType == SaveType::Compressed) {
+            // The plain cover file is packed from a file of its own, without a name, beside the target.
+            plain.emplace(path);
+            writeCoverData(doc, plain->device());
+            cabinet::pack(QFile::decodeName(plain->reopenPath()), StoredName, out.device(), progress);
+        } else {
+            writeCoverData(doc, out.device());
         }
-        cabinet::pack(plain.fileName(), StoredName, out, progress);
-    } else {
-        writeCoverData(doc, out);
+    } catch (const FileError& e) {
+        throw failed(e);
+    } catch (const CabinetError& e) {
+        throw failed(e);
     }
-    // commit() does not notice a failure of its own last flush, so flush here where it can be seen.
-    if (!out.flush() || !out.commit()) {
-        throw FileError(QStringLiteral("Cannot save file \"%1\". %2")
-                            .arg(QDir::toNativeSeparators(path), out.errorString()));
-    }
+    out.commit();
 }
 
 } // namespace pw

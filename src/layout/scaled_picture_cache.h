@@ -1,14 +1,23 @@
 #pragma once
 
+#include "base/error.h"
+
 #include <list>
 #include <QImage>
 #include <QSize>
 
 namespace pw {
 
+// A picture whose working copies cannot be allocated; the message names its size.
+class PictureTooLarge : public Error {
+public:
+    explicit PictureTooLarge(QSize size);
+};
+
 // Resamples a picture to an exact size in 32-bit RGB, opaque. Large pictures are first averaged down by
-// a whole factor straight from their scan lines, which keeps the quality of a box filter without
-// converting a many-megapixel picture first.
+// a whole factor straight from their scan lines (other formats a strip of rows at a time), which keeps
+// the quality of a box filter and the memory near the picture's own size plus the result. Throws
+// PictureTooLarge when a working copy cannot be allocated.
 QImage resamplePicture(const QImage& source, QSize size);
 
 // Keeps the last few resampled copies, so that a refresh with unchanged pictures does not resample

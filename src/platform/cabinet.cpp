@@ -1,7 +1,18 @@
 #include "platform/cabinet.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <QFile>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "base/byte_io.h"
 
 // GLib after Qt: QT_NO_KEYWORDS keeps Qt's macros out of GLib's member names.
 #include <libgcab.h>
@@ -113,31 +124,227 @@ struct GObjectDeleter {
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectDeleter>;
 
+// While a cabinet operation runs, the library's GLib warnings are collected here instead of going to
+// standard error; they are added to the error the operation ends with.
+class LogCapture {
+public:
+    LogCapture() { m_previous = g_log_set_default_handler(&LogCapture::handle, this); }
+    ~LogCapture() { g_log_set_default_handler(m_previous, nullptr); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    const QStringList& messages() const { return m_messages; }
+
+private:
+    static void handle(const gchar*, GLogLevelFlags level, const gchar* message, gpointer self) {
+        auto* capture = static_cast<LogCapture*>(self);
+        if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) &&
+            capture->m_messages.size() < 8) {
+            capture->m_messages << QString::fromUtf8(message ? message : "").trimmed();
+        }
+    }
+    GLogFunc m_previous;
+    QStringList m_messages;
+};
+
 struct GErrorHolder {
     GError* error = nullptr;
+    LogCapture log;
     ~GErrorHolder() { g_clear_error(&error); }
     GError** out() { return &error; }
+    // The library's own text and any warnings it logged on the way.
     QString text() const {
-        return error ? QString::fromUtf8(error->message) : QStringLiteral("Cabinet error");
+        QStringList parts;
+        if (error) {
+            parts << QString::fromUtf8(error->message);
+        }
+        parts << log.messages();
+        return parts.isEmpty() ? QStringLiteral("cabinet error") : parts.join(QStringLiteral("; "));
     }
 };
+
+// A file descriptor closed on every path.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    // A path that opens this very file again, whatever happens to its name meanwhile.
+    QByteArray procPath() const { return "/proc/self/fd/" + QByteArray::number(m_fd); }
+
+private:
+    int m_fd;
+};
+
+[[noreturn]] void cannotOpen(const QString& path, const QString& reason) {
+    throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+}
+
+// Opens for reading without waiting for the writer of a pipe, and refuses anything but a regular file.
+std::unique_ptr<Descriptor> openRegularFile(const QString& path) {
+    if (path.isEmpty()) {
+        throw FileError(QStringLiteral("No file name was given."));
+    }
+    auto fd = std::make_unique<Descriptor>(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd->get() < 0) {
+        cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    struct stat st {};
+    if (::fstat(fd->get(), &st) != 0) {
+        cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        throw FileError(QStringLiteral("\"%1\" is not a regular file.").arg(path));
+    }
+    return fd;
+}
+
+// Up to `n` bytes at `offset`; fewer at the end of the file.
+QByteArray readAt(int fd, qint64 offset, qint64 n) {
+    QByteArray bytes(n, '\0');
+    qint64 got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, bytes.data() + got, size_t(n - got), off_t(offset + got));
+        if (r < 0 && errno == EINTR) {
+            continue;
+        }
+        if (r <= 0) {
+            break;
+        }
+        got += r;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+// Exactly `n` bytes at `offset` into `out`; false at the end of the file.
+bool readFixed(int fd, qint64 offset, char* out, qint64 n) {
+    const QByteArray bytes = readAt(fd, offset, n);
+    if (bytes.size() != n) {
+        return false;
+    }
+    std::memcpy(out, bytes.constData(), size_t(n));
+    return true;
+}
+
+constexpr int HeaderSize = 36;
+constexpr std::uint16_t PreviousCabinet = 0x0001;
+constexpr std::uint16_t NextCabinet = 0x0002;
+constexpr std::uint16_t ReservePresent = 0x0004;
+
+// The checksum of a data block as the cabinet format defines it: the block's 32-bit little-endian words
+// combined by exclusive or, a last partial word read with its first byte highest.
+std::uint32_t checksum(const char* p, qint64 n, std::uint32_t seed) {
+    std::uint32_t sum = seed;
+    qint64 i = 0;
+    for (; i + 4 <= n; i += 4) {
+        sum ^= getU32(p + i);
+    }
+    std::uint32_t last = 0;
+    for (; i < n; ++i) {
+        last = (last << 8) | std::uint8_t(p[i]);
+    }
+    return sum ^ last;
+}
+
+// A data block whose checksum field is zero has no checksum, but the library checks every block. Where
+// such blocks occur, the cabinet is handed over from memory with their checksums filled in; otherwise
+// it returns an empty array and the file is read as it is.
+QByteArray withChecksumsFilledIn(int fd, const char* header) {
+    const std::uint16_t folders = getU16(header + 26);
+    if (getU16(header + 30) & ReservePresent) {
+        return {};
+    }
+    QByteArray whole;
+    for (std::uint16_t f = 0; f < folders; ++f) {
+        char entry[8];
+        if (!readFixed(fd, HeaderSize + qint64(f) * 8, entry, 8)) {
+            break;
+        }
+        qint64 pos = getU32(entry);
+        for (std::uint16_t b = 0, blocks = getU16(entry + 4); b < blocks; ++b) {
+            char block[8];
+            if (!readFixed(fd, pos, block, 8)) {
+                break;
+            }
+            const qint64 dataSize = getU16(block + 4);
+            if (getU32(block) == 0) {
+                if (whole.isEmpty()) {
+                    whole = readAt(fd, 0, qint64(::lseek(fd, 0, SEEK_END)));
+                }
+                if (pos + 8 + dataSize <= whole.size()) {
+                    const char* p = whole.constData() + pos;
+                    putU32(whole.data() + pos, checksum(p + 4, 4, checksum(p + 8, dataSize, 0)));
+                }
+            }
+            pos += 8 + dataSize;
+        }
+    }
+    return whole;
+}
+
+// The space a file written into `folder` may take: what its file system has free, and no more than
+// the process may write into one file.
+qint64 roomIn(const QString& folder) {
+    qint64 room = std::numeric_limits<qint64>::max();
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) == 0) {
+        room = qint64(fs.f_bavail) * qint64(fs.f_frsize);
+    }
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        room = std::min(room, qint64(limit.rlim_cur));
+    }
+    return room;
+}
+
+QString megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1) + QStringLiteral(" MB");
+}
+
+// Chooses the one entry to unpack and checks its size before anything is written.
+struct EntryChoice {
+    QString storedName;
+    QString folder;
+    bool found = false;
+    QString refusal;
+};
+
+gboolean chooseEntry(GCabFile* file, gpointer data) {
+    auto* choice = static_cast<EntryChoice*>(data);
+    const QString name = QString::fromUtf8(gcab_file_get_name(file));
+    if (choice->found || name.compare(choice->storedName, Qt::CaseInsensitive) != 0) {
+        return FALSE;
+    }
+    choice->found = true;
+    const qint64 size = gcab_file_get_size(file);
+    const qint64 room = roomIn(choice->folder);
+    if (size > room) {
+        choice->refusal =
+            QStringLiteral("it unpacks to %1, and the temporary folder \"%2\" has room for %3 only")
+                .arg(megabytes(size), choice->folder, megabytes(room));
+        return FALSE;
+    }
+    gcab_file_set_extract_name(file, choice->storedName.toUtf8().constData());
+    return TRUE;
+}
 
 QByteArray localPath(const QString& path) {
     return QFile::encodeName(path);
 }
 
-gboolean acceptSafeName(GCabFile* file, gpointer) {
-    return isSafeStoredName(QString::fromUtf8(gcab_file_get_name(file)));
-}
-
 } // namespace
 
 bool isCabinet(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
-    }
-    return f.read(4) == QByteArrayLiteral("MSCF");
+    const auto fd = openRegularFile(path);
+    return readAt(fd->get(), 0, 4) == QByteArrayLiteral("MSCF");
 }
 
 void pack(const QString& sourcePath, const QString& storedName, QIODevice& out,
@@ -177,21 +384,46 @@ bool isSafeStoredName(const QString& name) {
     return !parts.contains(QStringLiteral(".."));
 }
 
-void unpack(const QString& cabinetPath, const QString& folder) {
+bool unpackFile(const QString& cabinetPath, const QString& storedName, const QString& folder) {
+    const auto fd = openRegularFile(cabinetPath);
+    char header[HeaderSize];
+    const bool complete = readFixed(fd->get(), 0, header, HeaderSize);
+    const QString what =
+        QStringLiteral("\"%1\" is not a compressed cover file that can be read").arg(cabinetPath);
+    if (!complete || std::memcmp(header, "MSCF", 4) != 0) {
+        throw CabinetError(what + QStringLiteral(": the cabinet header is incomplete."));
+    }
+    if (getU16(header + 30) & (PreviousCabinet | NextCabinet)) {
+        throw CabinetError(what + QStringLiteral(": cabinet sets spanning several files are not supported."));
+    }
     GErrorHolder err;
-    GPtr<GFile> cabFile(g_file_new_for_path(localPath(cabinetPath).constData()));
-    GPtr<GFileInputStream> in(g_file_read(cabFile.get(), nullptr, err.out()));
-    if (!in) {
-        throw FileError(err.text());
+    const QByteArray patched = withChecksumsFilledIn(fd->get(), header);
+    GPtr<GInputStream> in;
+    if (!patched.isEmpty()) {
+        in.reset(g_memory_input_stream_new_from_data(patched.constData(), patched.size(), nullptr));
+    } else {
+        GPtr<GFile> cabFile(g_file_new_for_path(fd->procPath().constData()));
+        in.reset(G_INPUT_STREAM(g_file_read(cabFile.get(), nullptr, err.out())));
+        if (!in) {
+            cannotOpen(cabinetPath, err.text());
+        }
     }
     GPtr<GCabCabinet> cab(gcab_cabinet_new());
-    if (!gcab_cabinet_load(cab.get(), G_INPUT_STREAM(in.get()), nullptr, err.out())) {
-        throw CabinetError(err.text());
+    if (!gcab_cabinet_load(cab.get(), in.get(), nullptr, err.out())) {
+        throw CabinetError(QStringLiteral("%1: %2.").arg(what, err.text()));
     }
+    EntryChoice choice{storedName, folder, false, {}};
     GPtr<GFile> target(g_file_new_for_path(localPath(folder).constData()));
-    if (!gcab_cabinet_extract_simple(cab.get(), target.get(), acceptSafeName, nullptr, nullptr, err.out())) {
-        throw CabinetError(err.text());
+    const bool done =
+        gcab_cabinet_extract(cab.get(), target.get(), chooseEntry, nullptr, &choice, nullptr, err.out());
+    if (!choice.refusal.isEmpty()) {
+        throw CabinetError(QStringLiteral("%1: %2.").arg(what, choice.refusal));
     }
+    if (!done) {
+        throw CabinetError(
+            QStringLiteral("The compressed data in \"%1\" is damaged: %2.").arg(cabinetPath, err.text()));
+    }
+    return choice.found;
 }
 
 } // namespace pw::cabinet

@@ -17,7 +17,8 @@ public:
 // Microsoft Cabinet archives: one MSZIP folder, no reserved areas, set ID 0.
 namespace cabinet {
 
-// Whether the file's content is a cabinet, whatever its name. Throws FileError when it cannot be read.
+// Whether the file's content is a cabinet, whatever its name. Throws FileError when it cannot be read
+// or is not a regular file (a pipe, a device or a folder is refused before anything waits on it).
 bool isCabinet(const QString& path);
 
 // Called now and then while packing with the number of cabinet bytes written so far.
@@ -31,9 +32,12 @@ void pack(const QString& sourcePath, const QString& storedName, QIODevice& out,
 // Whether a stored name may be unpacked: no drive, no leading separator, no step up to a parent.
 bool isSafeStoredName(const QString& name);
 
-// Unpacks every file of the cabinet whose name is safe into `folder`, which the caller has just
-// created for this alone (the layer follows links it finds there). Unsafe names are skipped.
-void unpack(const QString& cabinetPath, const QString& folder);
+// Unpacks the first file stored as `storedName` (letter case aside) into `folder` under that name, and
+// nothing else: other entries may share its compressed blocks, and are never written. `folder` is one
+// the caller has just created for this alone (the layer follows links it finds there). Before writing,
+// the file's declared size is checked against the space the folder has left. Returns false when the
+// cabinet holds no such file. Cabinet sets spanning several files are refused.
+bool unpackFile(const QString& cabinetPath, const QString& storedName, const QString& folder);
 
 } // namespace cabinet
 } // namespace pw

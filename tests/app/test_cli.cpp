@@ -1,4 +1,13 @@
 // The command line end to end: the real program run as a user scripts it.
+#include "../document/cab_fixture.h"
+#include "../document/cover_fixture.h"
+
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QDir>
 #include <QJsonDocument>
@@ -7,6 +16,165 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The program run from fork and exec, so that a test can set limits and signals of its own, pass
+// arguments that are not text, and read the child's own peak memory.
+class Child {
+public:
+    struct Options {
+        QByteArray workDir;
+        QList<QByteArray> env;            // NAME=value, added to the test's environment
+        int stdoutFd = -1;                // otherwise a file, read back by output()
+        std::function<void()> beforeExec; // runs in the child
+    };
+
+    Child(const QList<QByteArray>& args, const Options& o) {
+        m_out.open();
+        m_err.open();
+        QList<QByteArray> argv{QByteArray(PW_PROGRAM)};
+        argv += args;
+        QList<QByteArray> env;
+        QList<QByteArray> dropped{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+        for (const QByteArray& e : o.env) {
+            dropped << e.left(e.indexOf('=') + 1); // given anew below
+        }
+        for (char** e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            if (std::none_of(dropped.begin(), dropped.end(),
+                             [&entry](const QByteArray& name) { return entry.startsWith(name); })) {
+                env << entry;
+            }
+        }
+        env += o.env;
+        std::vector<char*> argp, envp;
+        for (QByteArray& a : argv) {
+            argp.push_back(a.data());
+        }
+        argp.push_back(nullptr);
+        for (QByteArray& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        const int outFd = o.stdoutFd >= 0 ? o.stdoutFd : m_out.handle();
+        const int errFd = m_err.handle();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(outFd, 1);
+            ::dup2(errFd, 2);
+            std::signal(SIGPIPE, SIG_DFL);
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::alarm(120); // a hang ends the child, not the test run
+            if (!o.workDir.isEmpty() && ::chdir(o.workDir.constData()) != 0) {
+                ::_exit(126);
+            }
+            if (o.beforeExec) {
+                o.beforeExec();
+            }
+            ::execve(argp[0], argp.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+
+    pid_t pid() const { return m_pid; }
+    bool running() {
+        if (m_status >= 0) {
+            return false;
+        }
+        int st = 0;
+        if (::waitpid(m_pid, &st, WNOHANG) == m_pid) {
+            m_status = st;
+            return false;
+        }
+        return true;
+    }
+    // Waits for the end; the child's own peak resident set in kilobytes.
+    long wait() {
+        rusage ru{};
+        if (m_status < 0) {
+            ::wait4(m_pid, &m_status, 0, &ru);
+        }
+        return ru.ru_maxrss;
+    }
+    int status() const { return m_status; }
+    QByteArray output() {
+        m_out.seek(0);
+        return m_out.readAll();
+    }
+    QByteArray errors() {
+        m_err.seek(0);
+        return m_err.readAll();
+    }
+
+private:
+    QTemporaryFile m_out, m_err;
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+// The names in a folder as bytes, whatever their encoding.
+QList<QByteArray> namesIn(const QByteArray& folder) {
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != "..") {
+                names << name;
+            }
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+QStringList entriesBelow(const QString& dir) {
+    QStringList all;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        all << it.next();
+    }
+    return all;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(bytes);
+    }
+}
+
+// A compressed cover file whose front picture is a `size` × `size` 1-bit bitmap of zeros, written as a
+// few compressed blocks.
+QByteArray monoPictureCabinet(int size) {
+    const QByteArray plain = fixture::coverFile("0.8");
+    const QByteArray emptyPicture = fixture::picture({});
+    const qsizetype tailSize = 2 * emptyPicture.size() + 4;
+    const qsizetype headSize = plain.size() - tailSize - emptyPicture.size();
+    const qint64 stride = ((qint64(size) + 31) / 32) * 4;
+    const qint64 pixels = stride * size;
+    QByteArray bmp = "BM" + fixture::i32(std::int32_t(62 + pixels)) + fixture::i32(0) + fixture::i32(62);
+    bmp += fixture::i32(40) + fixture::i32(size) + fixture::i32(size) + fixture::u16(1) + fixture::u16(1) +
+           fixture::i32(0) + fixture::i32(std::int32_t(pixels)) + fixture::i32(0) + fixture::i32(0) +
+           fixture::i32(2) + fixture::i32(0);
+    bmp += QByteArray("\0\0\0\0\xff\xff\xff\0", 8); // black, white
+    const QByteArray head =
+        plain.left(headSize) + fixture::i32(200) + fixture::i32(std::int32_t(62 + pixels)) + bmp;
+    const QByteArray tail = fixture::i32(300) + plain.right(tailSize);
+    cabfixture::Cabinet cab;
+    cab.blocks = cabfixture::streamBlocks(head, pixels, tail);
+    cab.entries << cabfixture::Entry{"data.dat", std::uint32_t(head.size() + pixels + tail.size())};
+    return cab.bytes();
+}
+
+} // namespace
 
 class TestCli : public QObject {
     Q_OBJECT
@@ -58,6 +226,141 @@ private Q_SLOTS:
         QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("Žluťoučký kůň"));
     }
 
+    void nonTextArgumentsAreRefused_data() {
+        QTest::addColumn<QList<QByteArray>>("args");
+        QTest::newRow("save as") << QList<QByteArray>{"--save-as", "n\xff.pwx"};
+        QTest::newRow("existing file") << QList<QByteArray>{"o\xfe.pwx", "--dump"};
+    }
+    void nonTextArgumentsAreRefused() {
+        QFETCH(QList<QByteArray>, args);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const int fd = ::open((folder + "/o\xfe.pwx").constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::write(fd, "x", 1) == 1);
+        ::close(fd);
+        Child c(args, {folder, {}, -1, {}});
+        c.wait();
+        QVERIFY(WIFEXITED(c.status()));
+        QCOMPARE(WEXITSTATUS(c.status()), 2);
+        QVERIFY2(c.errors().contains("\\xFF.pwx") || c.errors().contains("\\xFE.pwx"),
+                 c.errors().constData());
+        QCOMPARE(c.output(), QByteArray());
+        const QList<QByteArray> names = namesIn(folder);
+        ::unlink((folder + "/o\xfe.pwx").constData());
+        QCOMPARE(names, QList<QByteArray>{"o\xfe.pwx"}); // no other name was written
+    }
+
+    void namedPipeIsRefusedAtOnce() {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.pwx"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        const Result r = run({fifo, QStringLiteral("--dump")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("is not a regular file"), r.err.constData());
+    }
+
+    // A reader that went away and a file-size limit are failures the program reports, not signals.
+    void closedPipeIsAnError() {
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        ::close(fds[0]);
+        Child c({"--dump"}, {{}, {}, fds[1], {}});
+        ::close(fds[1]);
+        c.wait();
+        QVERIFY2(WIFEXITED(c.status()), "ended by a signal");
+        QCOMPARE(WEXITSTATUS(c.status()), 1);
+        QVERIFY2(c.errors().contains("Broken pipe"), c.errors().constData());
+    }
+
+    void fileSizeLimitIsAnError() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out.pwx"));
+        writeFile(target, "old");
+        const QByteArray note = "note=" + QByteArray(20000, 'n');
+        Child c({"--set", note, "--save-as", QFile::encodeName(target)}, {{}, {}, -1, [] {
+                                                                              rlimit lim{8192, 8192};
+                                                                              ::setrlimit(RLIMIT_FSIZE, &lim);
+                                                                          }});
+        c.wait();
+        QVERIFY2(WIFEXITED(c.status()), "ended by a signal");
+        QCOMPARE(WEXITSTATUS(c.status()), 1);
+        QVERIFY2(c.errors().contains("File too large") && c.errors().contains(QFile::encodeName(target)),
+                 c.errors().constData());
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                 1);
+    }
+
+    // Ctrl+C or SIGTERM while a large cabinet is unpacked leaves nothing in the temporary folder.
+    void interruptedLoadLeavesNoUnpackFolder_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void interruptedLoadLeavesNoUnpackFolder() {
+        QFETCH(int, signal);
+        QTemporaryDir work, tmp;
+        const QString path = work.filePath(QStringLiteral("large.plw.comp"));
+        QVERIFY(QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner));
+        cabfixture::Cabinet cab;
+        constexpr qint64 Size = 400 << 20;
+        cab.blocks = cabfixture::streamBlocks({}, Size, {});
+        cab.entries << cabfixture::Entry{"data.dat", std::uint32_t(Size)};
+        writeFile(path, cab.bytes());
+        Child c({QFile::encodeName(path), "--dump"}, {{},
+                                                      {"TMPDIR=" + QFile::encodeName(tmp.path()),
+                                                       "XDG_RUNTIME_DIR=" + QFile::encodeName(work.path())},
+                                                      -1,
+                                                      {}});
+        bool seen = false;
+        for (int i = 0; i < 60000 && !seen && c.running(); ++i) {
+            seen = !QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+            if (!seen) {
+                QThread::usleep(500);
+            }
+        }
+        QVERIFY2(seen, "the unpack folder never showed");
+        QThread::msleep(20); // into the unpacking
+        ::kill(c.pid(), signal);
+        c.wait();
+        QVERIFY(WIFSIGNALED(c.status()));
+        QCOMPARE(WTERMSIG(c.status()), signal);
+        const QStringList left = entriesBelow(tmp.path());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+    // Shrinking a large 1-bit picture for the preview reads it a strip at a time: the export's peak
+    // memory grows by about the picture's own size (mapped and decoded), not by a 32-bit copy of it.
+    void largeMonoPictureExportsInBoundedMemory() {
+        QTemporaryDir dir;
+        const QList<int> sizes{300, 30000};
+        QList<long> peaks;
+        for (const int size : sizes) {
+            const QString path = dir.filePath(QStringLiteral("mono%1.plw.comp").arg(size));
+            writeFile(path, monoPictureCabinet(size));
+            Child c({QFile::encodeName(path), "--export-png",
+                     QFile::encodeName(dir.filePath(QStringLiteral("out")))},
+                    {{},
+                     {"TMPDIR=" + QFile::encodeName(dir.path()),
+                      "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8"},
+                     -1,
+                     {}});
+            peaks << c.wait();
+            QVERIFY2(WIFEXITED(c.status()) && WEXITSTATUS(c.status()) == 0, c.errors().constData());
+            QVERIFY(!QImage(dir.filePath(QStringLiteral("out.png"))).isNull());
+        }
+        const qint64 pictureKb = (qint64(30000 + 31) / 32 * 4) * 30000 / 1024;
+        const qint64 grown = peaks[1] - peaks[0];
+        // Its 32-bit copy alone would be 32 times the picture.
+        QVERIFY2(
+            grown < 3 * pictureKb,
+            qPrintable(QStringLiteral("grew by %1 KB for a picture of %2 KB").arg(grown).arg(pictureKb)));
+    }
+
     // A disc image of three tracks; --read-cd acts before --print-tracks whatever the order.
     void readCdBeforePrintFlags() {
         QTemporaryDir dir;
@@ -95,8 +398,8 @@ private Q_SLOTS:
     void saveWarnsOfCharactersTheCodePageLacks() {
         QTemporaryDir dir;
         qputenv("PLATTERWISE_CODEPAGE", "1252");
-        const Result r = run({QStringLiteral("--set"), QStringLiteral("titleText=Dvořák"), QStringLiteral("--save-as"),
-                              dir.filePath(QStringLiteral("w.pwx"))});
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("titleText=Dvořák"),
+                              QStringLiteral("--save-as"), dir.filePath(QStringLiteral("w.pwx"))});
         qunsetenv("PLATTERWISE_CODEPAGE");
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err.count('\n'), 1);
@@ -127,18 +430,26 @@ private Q_SLOTS:
                                    << "one cover file";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << ""
                                       << "Cannot open file \"/nonexistent/x.pwx\". No such file or directory";
+        QTest::newRow("empty file name") << QStringList{"", "--dump"} << 1 << ""
+                                         << "No file name was given.";
+        QTest::newRow("save-as twice") << QStringList{"--save-as", "a.pwx", "--save-as", "b.pwx"} << 2 << ""
+                                       << "--save-as may be given only once";
+        QTest::newRow("export to a folder") << QStringList{"--export-png", "dir/"} << 2 << ""
+                                            << "not a folder";
         QTest::newRow("colour with 0x") << QStringList{"--set", "backColor=#0x12AB", "--dump"} << 2 << ""
                                         << "#RRGGBB";
         QTest::newRow("colour with sign") << QStringList{"--set", "backColor=#+12345", "--dump"} << 2 << ""
                                           << "#RRGGBB";
         QTest::newRow("colour with blank") << QStringList{"--set", "backColor=# 12345", "--dump"} << 2 << ""
                                            << "#RRGGBB";
-        QTest::newRow("decimal colour with sign") << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
-                                                  << "#RRGGBB";
+        QTest::newRow("decimal colour with sign")
+            << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
+            << "#RRGGBB";
         QTest::newRow("colour too large") << QStringList{"--set", "backColor=16777216", "--dump"} << 1 << ""
                                           << "from 0 to 16777215";
-        QTest::newRow("six hex digits") << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
-                                        << "";
+        QTest::newRow("six hex digits")
+            << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
+            << "";
         QTest::newRow("zoom alone") << QStringList{"--zoom", "50", "--dump"} << 2 << ""
                                     << "--export-png";
         QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""

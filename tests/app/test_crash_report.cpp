@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pw;
@@ -115,6 +115,53 @@ private Q_SLOTS:
         QVERIFY(lines[5].endsWith(QStringLiteral(" : Exception - third ")));
         QVERIFY(lines[2].contains(QStringLiteral("[  ->  Thrower ](")));
         QVERIFY(asked[1].contains(QStringLiteral(" o second\r\n")));
+    }
+
+    // Bytes from a file in a message or a name cannot write a record of their own into the log.
+    void controlCharactersCannotForgeARecord_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("senderName");
+        QTest::addColumn<QString>("shown");
+        const QString forged = QStringLiteral("01.01.2001 10:00:00 : EFake - forged %1    [  ->  ](OS)");
+        QTest::newRow("CR LF in the message")
+            << QStringLiteral("bad\r\n") + forged.arg(QStringLiteral("\r\n")) << QStringLiteral("Form1")
+            << QStringLiteral("bad\\r\\n") + forged.arg(QStringLiteral("\\r\\n"));
+        QTest::newRow("NUL, LF, ESC, TAB") << QStringLiteral("v0.\0\n\x1b[2J\tx") << QStringLiteral("Form1")
+                                           << QStringLiteral("v0.\\0\\n\\x1B[2J\\x09x");
+        QTest::newRow("CR LF in the sender's name")
+            << QStringLiteral("plain") << QStringLiteral("Form1\r\nX : Y - Z") << QStringLiteral("plain");
+    }
+    void controlCharactersCannotForgeARecord() {
+        QFETCH(QString, message);
+        QFETCH(QString, senderName);
+        QFETCH(QString, shown);
+        const QString log = crash::logPath();
+        QFile::remove(log);
+        QString asked;
+        crash::setAskHook([&asked](const QString& text) {
+            asked = text;
+            return false;
+        });
+        QObject sender;
+        sender.setObjectName(senderName);
+        crash::report(&sender, Error(message), nullptr);
+        crash::setAskHook({});
+
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        QFile::remove(log);
+        QCOMPARE(bytes.count("\r\n"), 2);
+        QCOMPARE(bytes.count('\n'), 2);
+        QCOMPARE(bytes.count('\r'), 2);
+        QVERIFY(!bytes.contains('\0'));
+        const QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
+        QVERIFY2(lines[0].endsWith(QStringLiteral(" : Exception - ") + shown + QLatin1Char(' ')),
+                 qPrintable(lines[0]));
+        QVERIFY(lines[1].contains(crash::escapeControls(senderName)));
+        QVERIFY2(asked.contains(QStringLiteral(" o ") + shown + QStringLiteral("\r\n")), qPrintable(asked));
+        QCOMPARE(asked.count(QStringLiteral("\r\n")), 9);
     }
 
     void unwritableLogIsSkippedSilently() {

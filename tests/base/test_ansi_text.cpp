@@ -1,8 +1,26 @@
 #include "base/ansi_text.h"
 
+#include <ctime>
 #include <QtTest>
 
 using namespace pw;
+
+namespace {
+
+// The least processor time of a few runs, in nanoseconds.
+qint64 cpuTime(const std::function<void()>& work) {
+    qint64 best = std::numeric_limits<qint64>::max();
+    for (int run = 0; run < 5; ++run) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        work();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        best = std::min(best, qint64(b.tv_sec - a.tv_sec) * 1'000'000'000 + (b.tv_nsec - a.tv_nsec));
+    }
+    return std::max<qint64>(best, 1);
+}
+
+} // namespace
 
 class TestAnsiText : public QObject {
     Q_OBJECT
@@ -30,6 +48,43 @@ private Q_SLOTS:
         qputenv("PLATTERWISE_CODEPAGE", codePage);
         QCOMPARE(toAnsi(text), bytes);
         QCOMPARE(fromAnsi(bytes), text);
+    }
+
+    // A note of many short lines costs about what splitting or joining its lines costs anyway: the
+    // converter is made once per conversion, not once per line or per character. The floor is the same
+    // work in Latin-1, which needs no converter.
+    void manyLinesCostAboutTheirSplitting_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("plain") << QStringLiteral("track title 0123") << QByteArray("track title 0123");
+        QTest::newRow("a character 1252 lacks")
+            << QStringLiteral("track title Д123") << QByteArray("track title ?123");
+    }
+    void manyLinesCostAboutTheirSplitting() {
+        QFETCH(QString, line);
+        QFETCH(QByteArray, bytes);
+        qputenv("PLATTERWISE_CODEPAGE", "1252");
+        constexpr int Lines = 100000;
+        const QStringList many(Lines, line);
+        const QByteArray manyBytes = linesToAnsi(many);
+        QCOMPARE(manyBytes, (bytes + "\r\n").repeated(Lines));
+        QCOMPARE(linesFromAnsi(manyBytes), QStringList(Lines, QString::fromLatin1(bytes)));
+
+        const auto floorLoad = [&] {
+            QStringList lines;
+            for (const QByteArray& l : manyBytes.split('\n')) {
+                lines << QString::fromLatin1(l.chopped(l.endsWith('\r') ? 1 : 0));
+            }
+        };
+        QByteArray sink;
+        const auto floorSave = [&] {
+            sink = (many.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
+        };
+        const double load = double(cpuTime([&] { linesFromAnsi(manyBytes); })) / double(cpuTime(floorLoad));
+        const double save = double(cpuTime([&] { linesToAnsi(many); })) / double(cpuTime(floorSave));
+        // Here the conversion costs under 1 (load) and 2 to 5 (save) times the floor; a converter made per
+        // line or per character cost 6 to 7 (load) and 50 to 160 (save) times it.
+        QVERIFY2(save < 20 && load < 3, qPrintable(QStringLiteral("save %1, load %2").arg(save).arg(load)));
     }
 
     void missingCharactersBecomeQuestionMarks_data() {

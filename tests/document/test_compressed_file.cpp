@@ -1,16 +1,24 @@
+#include "base/error.h"
+#include "cab_fixture.h"
 #include "cover_fixture.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
-#include "base/error.h"
 #include "platform/cabinet.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <QBuffer>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace pw;
 
@@ -66,6 +74,29 @@ QStringList contents(const QString& dir) {
         all << it.next();
     }
     return all;
+}
+
+// Bytes this process has written so far, wherever they went.
+qint64 bytesWritten() {
+    QFile f(QStringLiteral("/proc/self/io"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith("wchar:")) {
+            return line.mid(6).trimmed().toLongLong();
+        }
+    }
+    return -1;
+}
+
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("no error");
 }
 
 // Makes every write past `bytes` fail with EFBIG, as a full disk would, also for root.
@@ -225,9 +256,203 @@ private Q_SLOTS:
             loadCoverFile(d, path);
             QFAIL("no error");
         } catch (const CabinetError& e) {
-            QVERIFY(!e.message().isEmpty());
+            // Our words first, then the library's own text.
+            const QString ours =
+                QStringLiteral("\"%1\" is not a compressed cover file that can be read: ").arg(path);
+            QVERIFY2(e.message().startsWith(ours) && e.message().size() > ours.size() + 2,
+                     qPrintable(e.message()));
         }
         QCOMPARE(d.saveType, SaveType::Plain);
+    }
+
+    // Entries may point at the same compressed blocks: a small file could fill the disk if every one
+    // were unpacked. Only data.dat is written.
+    void entriesSharingBlocksAreNotUnpacked() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("bomb.plw.comp"));
+        constexpr std::uint32_t MB = 1 << 20;
+        cabfixture::Cabinet cab;
+        cab.blocks = cabfixture::zeroBlocks(MB);
+        for (int i = 0; i < 40; ++i) {
+            cab.entries << cabfixture::Entry{"copy" + QByteArray::number(i), MB};
+        }
+        constexpr std::uint32_t DataSize = 64 * 1024;
+        cab.entries << cabfixture::Entry{"data.dat", DataSize};
+        writeFile(path, cab.bytes());
+        QVERIFY(QFileInfo(path).size() < 20 * 1024);
+
+        CoverDocument d;
+        const qint64 before = bytesWritten();
+        QVERIFY_THROWS_EXCEPTION(Error, loadCoverFile(d, path)); // zeros are no cover file
+        const qint64 written = bytesWritten() - before;
+        QVERIFY2(written >= 0 && written <= DataSize + 4096, qPrintable(QString::number(written)));
+    }
+
+    void unpackBeyondTheRoomLeftIsRefusedBeforeWriting() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.plw.comp"));
+        cabfixture::Cabinet cab;
+        cab.blocks = cabfixture::zeroBlocks(4 << 20);
+        cab.entries << cabfixture::Entry{"data.dat", 4 << 20};
+        writeFile(path, cab.bytes());
+        CoverDocument d;
+        QString message;
+        qint64 written = 0;
+        {
+            FileSizeLimit limit(1 << 20);
+            const qint64 before = bytesWritten();
+            message = errorOf([&] { loadCoverFile(d, path); });
+            written = bytesWritten() - before;
+        }
+        QVERIFY2(message.contains(QStringLiteral("unpacks to 4.0 MB")), qPrintable(message));
+        QVERIFY2(written < 4096, qPrintable(QString::number(written)));
+    }
+
+    // A block whose checksum field is 0 has no checksum.
+    void blocksWithoutChecksumLoad_data() {
+        QTest::addColumn<bool>("zero");
+        QTest::newRow("checksums") << false;
+        QTest::newRow("no checksums") << true;
+    }
+    void blocksWithoutChecksumLoad() {
+        QFETCH(bool, zero);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sums.plw.comp"));
+        const QByteArray plain = plainBytes(sampleDocument());
+        cabfixture::Cabinet cab;
+        for (qsizetype at = 0; at < plain.size(); at += 32768) {
+            cab.blocks << plain.mid(at, 32768);
+        }
+        cab.entries << cabfixture::Entry{"data.dat", std::uint32_t(plain.size())};
+        cab.zeroChecksums = zero;
+        writeFile(path, cab.bytes());
+        CoverDocument back;
+        loadCoverFile(back, path);
+        QCOMPARE(back.titleText, QStringLiteral("Packed"));
+        QCOMPARE(back.saveType, SaveType::Compressed);
+    }
+
+    void cabinetSetsAreRefused_data() {
+        QTest::addColumn<int>("flags");
+        QTest::newRow("continues a previous cabinet") << 1;
+        QTest::newRow("continues in a next cabinet") << 2;
+    }
+    void cabinetSetsAreRefused() {
+        QFETCH(int, flags);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("part.plw.comp"));
+        cabfixture::Cabinet cab;
+        cab.blocks = cabfixture::zeroBlocks(1000);
+        cab.entries << cabfixture::Entry{"data.dat", 1000};
+        cab.flags = std::uint16_t(flags);
+        writeFile(path, cab.bytes());
+        CoverDocument d;
+        const QString message = errorOf([&] { loadCoverFile(d, path); });
+        QVERIFY2(message.contains(QStringLiteral("cabinet sets spanning several files are not supported")),
+                 qPrintable(message));
+    }
+
+    // Nothing waits on a pipe or reads a device: such names are refused before they are opened.
+    void onlyRegularFilesAreOpened_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << QStringLiteral("fifo");
+        QTest::newRow("socket") << QStringLiteral("socket");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("device") << QStringLiteral("device");
+    }
+    void onlyRegularFilesAreOpened() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("odd.pwx"));
+        int sock = -1;
+        if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QStringLiteral("socket")) {
+            sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            const QByteArray p = QFile::encodeName(path);
+            QVERIFY(p.size() < qsizetype(sizeof addr.sun_path));
+            std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+            QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        } else if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("odd.pwx")));
+        } else {
+            path = QStringLiteral("/dev/zero");
+        }
+        CoverDocument d;
+        const QString message = errorOf([&] { loadCoverFile(d, path); });
+        if (sock >= 0) {
+            ::close(sock);
+        }
+        QCOMPARE(message, QStringLiteral("\"%1\" is not a regular file.").arg(path));
+    }
+
+    void emptyNameIsAClearError() {
+        CoverDocument d;
+        QCOMPARE(errorOf([&] { loadCoverFile(d, QString()); }), QStringLiteral("No file name was given."));
+        QCOMPARE(errorOf([&] { saveCoverFile(d, QString()); }), QStringLiteral("No file name was given."));
+    }
+
+    // While a save runs, nothing but the old file has a name in the folder: a save killed at any
+    // moment leaves no working file behind. The old file's permissions stay.
+    void saveWritesWithoutANameUntilDone() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.plw.comp"));
+        writeFile(path, "old");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup));
+        CoverDocument doc = sampleDocument();
+        QImage noise(700, 700, QImage::Format_RGB888);
+        for (int y = 0; y < noise.height(); ++y) {
+            uchar* line = noise.scanLine(y);
+            for (int x = 0; x < noise.width() * 3; ++x) {
+                line[x] = uchar(QRandomGenerator::global()->generate());
+            }
+        }
+        doc.picture(Side::Front).image = noise;
+        doc.picture(Side::Front).pictureSource = QStringLiteral("x");
+        int calls = 0;
+        saveCoverFile(doc, path, [&](qint64) {
+            ++calls;
+            QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QStringLiteral("big.plw.comp")});
+            QCOMPARE(readAll(path), QByteArray("old"));
+        });
+        QVERIFY(calls > 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("big.plw.comp")});
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0640u);
+        CoverDocument back;
+        loadCoverFile(back, path);
+        QCOMPARE(back.picture(Side::Front).image.convertToFormat(QImage::Format_RGB888), noise);
+    }
+
+    // The library's GLib warnings (here about bytes left after a block's compressed stream) are part
+    // of the error, never lines on standard error.
+    void libraryWarningsStayOffStandardError() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("junk.plw.comp"));
+        cabfixture::Cabinet cab;
+        cab.blocks = cabfixture::zeroBlocks(1000);
+        cab.entries << cabfixture::Entry{"data.dat", 1000};
+        cab.trailingJunk = "junk";
+        writeFile(path, cab.bytes());
+        const QString log = dir.filePath(QStringLiteral("stderr"));
+        const int saved = ::dup(2);
+        const int file = ::open(QFile::encodeName(log).constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ::dup2(file, 2);
+        ::close(file);
+        CoverDocument d;
+        const QString message = errorOf([&] { loadCoverFile(d, path); });
+        ::dup2(saved, 2);
+        ::close(saved);
+        QCOMPARE(readAll(log), QByteArray());
+        QVERIFY2(message.startsWith(QStringLiteral("The compressed data in \"%1\" is damaged: ").arg(path)) &&
+                     message.contains(QStringLiteral("runtime check failed")),
+                 qPrintable(message));
     }
 
     void failedSaveKeepsTheOldFile_data() {
@@ -243,10 +468,14 @@ private Q_SLOTS:
         writeFile(path, old);
         CoverDocument d = sampleDocument();
         d.saveType = SaveType(saveType);
+        QString message;
         {
             FileSizeLimit limit(4096);
-            QVERIFY_THROWS_EXCEPTION(FileError, saveCoverFile(d, path));
+            message = errorOf([&] { saveCoverFile(d, path); });
         }
+        // The file and the system's reason, as for a full disk.
+        QCOMPARE(message, QStringLiteral("Cannot save file \"%1\". %2")
+                              .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
         QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("keep.pwx")});

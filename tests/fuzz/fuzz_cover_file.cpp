@@ -1,22 +1,56 @@
 // Feeds arbitrary bytes to the cover file reader and, when they look like a cabinet, to the whole
-// loader with its cabinet layer. Any crash, sanitizer report or exception other than the program's
-// own errors is a fault.
+// loader with its cabinet layer; bytes that look like a bitmap are decoded and, up to a bounded size,
+// resampled as the preview and print do, and so are the pictures of a cover file that reads. Any
+// crash, sanitizer report or exception other than the program's own errors is a fault.
+#include "base/error.h"
+#include "document/bmp_codec.h"
 #include "document/cover_document.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
-#include "base/error.h"
+#include "layout/scaled_picture_cache.h"
 
 #include <cstdint>
 #include <cstring>
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace {
+
+// Pictures up to a few megapixels, to sizes taken from the input's last bytes.
+void resample(const QImage& picture, const std::uint8_t* data, std::size_t size) {
+    constexpr qint64 MaxPixels = 4'000'000;
+    if (picture.isNull() || qint64(picture.width()) * picture.height() > MaxPixels || size < 2) {
+        return;
+    }
+    const QSize target(1 + data[size - 1] % 200, 1 + data[size - 2] % 200);
+    try {
+        const QImage out = pw::resamplePicture(picture, target);
+        if (out.size() != target || out.format() != QImage::Format_RGB32) {
+            __builtin_trap();
+        }
+        pw::ScaledPictureCache cache(2, 10'000);
+        cache.scaled(picture, target / 2 + QSize(1, 1));
+    } catch (const pw::Error&) {
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     pw::CoverDocument doc;
     try {
         pw::readCoverData(doc, bytes);
+        for (const pw::PictureSlot& slot : doc.pictures) {
+            resample(slot.image, data, size);
+        }
     } catch (const pw::Error&) {
+    }
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') {
+        try {
+            resample(pw::readBmp(bytes.constData(), bytes.size()), data, size);
+        } catch (const pw::Error&) {
+        }
     }
     if (size >= 4 && std::memcmp(data, "MSCF", 4) == 0) {
         static QTemporaryDir dir;
