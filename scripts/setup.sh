@@ -11,6 +11,8 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool cabextract poppler-utils
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev libbenchmark-dev
+  # SANE's "test" scanner for the scanner tests; ImageMagick as the second reader of the bitmap tests
+  libsane1 imagemagick
 )
 
 missing=()

@@ -28,6 +28,7 @@ namespace pw {
 
 class ColorComboBox;
 class FileCommands;
+class PictureCommands;
 class PreviewController;
 class SizeSpinEdit;
 
@@ -61,6 +62,9 @@ public:
     QComboBox* zoomPicker() const { return m_zoomPicker; }
 
     FileCommands& fileCommands() { return *m_files; }
+    PictureCommands& pictureCommands() { return *m_pictures; }
+    // Shows the side's picture in its picture box, or the empty-slot look.
+    void showPicture(Side side);
     PreviewController& preview() { return *m_preview; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
@@ -117,7 +121,6 @@ private:
     void showAlignment(bool subtitle);
     void chooseTextColor(bool subtitle);
     void drawEmptyFrame(Side side);
-    void showPicture(Side side);
 
     CoverDocument m_doc;
     QString m_untitledName = DefaultUntitledName;
@@ -169,6 +172,7 @@ private:
     QListWidget* m_trackList = nullptr;
 
     std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<PreviewController> m_preview;
 };
 

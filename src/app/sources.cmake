@@ -7,4 +7,8 @@ set(PW_LAYER_SOURCES
   size_spin_edit.h size_spin_edit.cpp
   file_commands.h file_commands.cpp
   preview_controller.h preview_controller.cpp
+  picture_commands.h picture_commands.cpp
+  acquire_dialog.h acquire_dialog.cpp
+  scanner_source_dialog.h scanner_source_dialog.cpp
+  scanner_settings_dialog.h scanner_settings_dialog.cpp
 )

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/bmp_reader.h"
+
 #include <QImage>
 #include <QIODevice>
 
@@ -15,10 +17,5 @@ qint64 bmpFileSize(const QImage& image);
 // Streams the file row by row, so no second copy of a large picture is made. Throws FileError when
 // the device refuses a write.
 void writeBmp(const QImage& image, QIODevice& out);
-
-// Reads an uncompressed or bit-field bitmap file of 1, 4, 8, 16, 24 or 32 bits per pixel. Anything
-// else, or a file whose parts do not fit in `size` bytes, throws InvalidGraphic. 24-bit files come
-// back as BGR888, their own byte order.
-QImage readBmp(const char* data, qint64 size);
 
 } // namespace pw
