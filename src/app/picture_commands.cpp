@@ -60,10 +60,7 @@ private:
 
 } // namespace
 
-PictureCommands::PictureCommands(TForm1& form) : m_form(form) {
-    askPicturePath = [this] { return showPictureDialog(); };
-    showReadError = [this](const QString& text) { showError(text); };
-}
+PictureCommands::PictureCommands(TForm1& form) : m_form(form) {}
 
 void PictureCommands::attach() {
     struct Button {
@@ -125,7 +122,12 @@ void PictureCommands::loadInto(Side side, const QString& path) {
     try {
         loadPictureFile(m_form.document(), side, path);
     } catch (const std::exception& e) {
-        showReadError(pictureErrorText(e));
+        const QString text = pictureErrorText(e);
+        if (showReadError) {
+            showReadError(text);
+        } else {
+            showError(text);
+        }
         return;
     }
     m_form.showPicture(side);
@@ -136,7 +138,7 @@ void PictureCommands::LoadPicture(QChar letter) {
     if (!side) {
         return;
     }
-    const QString path = askPicturePath();
+    const QString path = askPicturePath ? askPicturePath() : showPictureDialog();
     if (!path.isEmpty()) {
         loadInto(*side, path);
     }

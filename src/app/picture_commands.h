@@ -44,8 +44,8 @@ public:
     // The open-picture dialog's filters, the first one chosen when it opens.
     static QStringList pictureFilters();
 
-    // Replaceable so that tests can answer without dialogs: the chosen path (empty for cancel), and
-    // the error box for a failed read.
+    // Set by tests to answer without dialogs: the chosen path (empty for cancel), and the error box for
+    // a failed read. Unset, the real dialog and box are shown.
     std::function<QString()> askPicturePath;
     std::function<void(const QString& text)> showReadError;
 
