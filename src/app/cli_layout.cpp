@@ -91,6 +91,9 @@ void applyPrintTracks(BatchJob& job) {
 }
 
 void checkExportOptions(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("export-png"))) {
+        throw UsageError(QStringLiteral("--view and --zoom go with --export-png."));
+    }
     viewOption(parser);
     zoomOption(parser);
 }

@@ -10,10 +10,10 @@ namespace pw::cli {
 
 namespace {
 
-void applySet(BatchJob& job) {
-    // All values are checked before any is applied, so a bad one changes nothing.
-    CoverDocument edited = job.doc;
-    for (const QString& assignment : job.parser.values(QStringLiteral("set"))) {
+// Applies every --set to `doc`; all are applied to a copy first, so a bad one changes nothing.
+void applyAssignments(const QCommandLineParser& parser, CoverDocument& doc) {
+    CoverDocument edited = doc;
+    for (const QString& assignment : parser.values(QStringLiteral("set"))) {
         const qsizetype eq = assignment.indexOf(QLatin1Char('='));
         if (eq <= 0) {
             throw UsageError(QStringLiteral("--set needs FIELD=VALUE, got \"%1\".").arg(assignment));
@@ -23,9 +23,23 @@ void applySet(BatchJob& job) {
             throw UsageError(QStringLiteral("Unknown field \"%1\" for --set. Fields: %2.")
                                  .arg(field, documentFieldNames().join(QStringLiteral(", "))));
         }
-        setDocumentField(edited, field, assignment.mid(eq + 1));
+        try {
+            setDocumentField(edited, field, assignment.mid(eq + 1));
+        } catch (const MalformedValueError& e) {
+            throw UsageError(e.message());
+        }
     }
-    job.doc = std::move(edited);
+    doc = std::move(edited);
+}
+
+void applySet(BatchJob& job) {
+    applyAssignments(job.parser, job.doc);
+}
+
+// Every value is checked on a scratch document before anything is loaded or written.
+void checkSet(const QCommandLineParser& parser) {
+    CoverDocument scratch;
+    applyAssignments(parser, scratch);
 }
 
 // SIDE=IMAGE of --picture, or SIDE of --clear-picture.
@@ -98,7 +112,8 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),
          160,
-         applySet},
+         applySet,
+         checkSet},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
         {{QStringLiteral("save-as")},
          QStringLiteral("OUT"),

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <vector>
 
 namespace pw {
@@ -132,19 +133,22 @@ QJsonValue parseValue(const Field& f, const QString& name, const QString& value)
         badValue(name, value, QStringLiteral("0, 1, true or false"));
     }
     case Kind::Color: {
-        const QString v = value.trimmed();
-        if (v.startsWith(QLatin1Char('#'))) {
-            bool ok = false;
-            const uint rgb = v.mid(1).toUInt(&ok, 16);
-            if (!ok || v.size() != 7) {
-                badValue(name, value, QStringLiteral("#RRGGBB or a decimal colour value"));
-            }
+        // Only "#RRGGBB" with six hex digits or plain decimal digits: no sign, blank or "0x" slips in.
+        static const QRegularExpression hexForm(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+        static const QRegularExpression decimalForm(QStringLiteral("^[0-9]+$"));
+        if (hexForm.match(value).hasMatch()) {
+            const uint rgb = value.mid(1).toUInt(nullptr, 16);
             const WinColor c = ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
             return qint64(c);
         }
+        if (!decimalForm.match(value).hasMatch()) {
+            throw MalformedValueError(QStringLiteral("Invalid value \"%1\" for %2: expected #RRGGBB or a "
+                                                     "decimal colour value.")
+                                          .arg(value, name));
+        }
         bool ok = false;
-        const qint64 n = v.toLongLong(&ok, 10);
-        if (!ok || n < 0 || n > 0xFFFFFF) {
+        const qint64 n = value.toLongLong(&ok, 10);
+        if (!ok || n > 0xFFFFFF) {
             badValue(name, value, QStringLiteral("#RRGGBB or a decimal colour value from 0 to 16777215"));
         }
         return n;

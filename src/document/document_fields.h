@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/error.h"
 #include "document/cover_document.h"
 
 #include <QByteArray>
@@ -12,8 +13,15 @@ namespace pw {
 QStringList documentFieldNames();
 bool isDocumentField(const QString& name);
 
+// A value whose form is wrong for its field (not merely out of range), such as a colour "#0x12AB".
+class MalformedValueError : public ValueError {
+public:
+    using ValueError::ValueError;
+};
+
 // Sets one field from its command-line text. Throws ValueError for a value out of range or of the
-// wrong kind, naming the field; the document is then unchanged.
+// wrong kind, naming the field (MalformedValueError when its form is wrong); the document is then
+// unchanged.
 void setDocumentField(CoverDocument& doc, const QString& name, const QString& value);
 
 // The whole document as one JSON object (UTF-8, keys in the document's order, one trailing newline).

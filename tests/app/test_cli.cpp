@@ -81,7 +81,23 @@ private Q_SLOTS:
         QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << ""
                                    << "one cover file";
         QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << ""
-                                      << "";
+                                      << "Cannot open file \"/nonexistent/x.pwx\". No such file or directory";
+        QTest::newRow("colour with 0x") << QStringList{"--set", "backColor=#0x12AB", "--dump"} << 2 << ""
+                                        << "#RRGGBB";
+        QTest::newRow("colour with sign") << QStringList{"--set", "backColor=#+12345", "--dump"} << 2 << ""
+                                          << "#RRGGBB";
+        QTest::newRow("colour with blank") << QStringList{"--set", "backColor=# 12345", "--dump"} << 2 << ""
+                                           << "#RRGGBB";
+        QTest::newRow("decimal colour with sign") << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
+                                                  << "#RRGGBB";
+        QTest::newRow("colour too large") << QStringList{"--set", "backColor=16777216", "--dump"} << 1 << ""
+                                          << "from 0 to 16777215";
+        QTest::newRow("six hex digits") << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
+                                        << "";
+        QTest::newRow("zoom alone") << QStringList{"--zoom", "50", "--dump"} << 2 << ""
+                                    << "--export-png";
+        QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""
+                                    << "--export-png";
     }
     void exitCodes() {
         QFETCH(QStringList, args);
