@@ -104,7 +104,8 @@ long residentKiB() {
 
 void report(const char* what, std::vector<double> v, const char* unit) {
     std::sort(v.begin(), v.end());
-    std::printf("%-34s min %8.2f  median %8.2f  max %8.2f %s\n", what, v.front(), v[v.size() / 2], v.back(), unit);
+    std::printf("%-34s min %8.2f  median %8.2f  max %8.2f %s\n", what, v.front(), v[v.size() / 2], v.back(),
+                unit);
 }
 
 } // namespace
@@ -121,7 +122,9 @@ int main(int argc, char** argv) {
     }
     pw::TForm1 form;
     form.show();
-    form.pictureCommands().showReadError = [](const QString& text) { std::printf("error: %s\n", qPrintable(text)); };
+    form.pictureCommands().showReadError = [](const QString& text) {
+        std::printf("error: %s\n", qPrintable(text));
+    };
     QApplication::processEvents();
     const long windowOnly = residentKiB();
 

@@ -68,8 +68,8 @@ void TForm6::Button1Click() {
         }
     } connections;
     connections.list << connect(acq, &ScanAcquisition::scanStarted, this, [&] {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("Scanning ..."), QStringLiteral("Cancel"), 0,
-                                                     100, this);
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Scanning ..."), QStringLiteral("Cancel"),
+                                                     0, 100, this);
         progress->setObjectName(QStringLiteral("ScanProgress"));
         progress->setWindowModality(Qt::WindowModal);
         progress->setAutoClose(false);

@@ -48,10 +48,11 @@ std::pair<Side, QString> pictureArgument(const QString& option, const QString& v
     const qsizetype eq = withImage ? value.indexOf(QLatin1Char('=')) : value.size();
     const std::optional<Side> side = sideFromName(eq < 0 ? QString() : value.left(eq));
     if (!side || (withImage && eq + 1 >= value.size())) {
-        throw UsageError(withImage
-                             ? QStringLiteral("--picture needs SIDE=IMAGE with SIDE front, back or inlay, got \"%1\".")
-                                   .arg(value)
-                             : QStringLiteral("--clear-picture needs front, back or inlay, got \"%1\".").arg(value));
+        throw UsageError(
+            withImage
+                ? QStringLiteral("--picture needs SIDE=IMAGE with SIDE front, back or inlay, got \"%1\".")
+                      .arg(value)
+                : QStringLiteral("--clear-picture needs front, back or inlay, got \"%1\".").arg(value));
     }
     return {*side, withImage ? value.mid(eq + 1) : QString()};
 }
@@ -107,7 +108,9 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("Remove the picture of a side: front, back or inlay (repeatable)."),
          150,
          clearPictures,
-         [](const QCommandLineParser& parser) { checkPictureArguments(parser, QStringLiteral("clear-picture")); }},
+         [](const QCommandLineParser& parser) {
+             checkPictureArguments(parser, QStringLiteral("clear-picture"));
+         }},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),

@@ -373,7 +373,8 @@ void TForm1::showPicture(Side side) {
         if (shown.width() > 2 * size.width() || shown.height() > 2 * size.height()) {
             shown = shown.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         }
-        QPixmap pixmap = QPixmap::fromImage(shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QPixmap pixmap =
+            QPixmap::fromImage(shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         pixmap.setDevicePixelRatio(box->devicePixelRatio());
         box->setPixmap(pixmap);
     }

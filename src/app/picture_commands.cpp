@@ -68,10 +68,14 @@ void PictureCommands::attach() {
         void (PictureCommands::*handler)();
     };
     const Button buttons[] = {
-        {"FlatButton4", &PictureCommands::BitBtn2Click},   {"FlatButton5", &PictureCommands::BitBtn3Click},
-        {"FlatButton19", &PictureCommands::FlatButton19Click}, {"FlatButton7", &PictureCommands::FlatButton7Click},
-        {"FlatButton8", &PictureCommands::FlatButton8Click},   {"FlatButton20", &PictureCommands::FlatButton20Click},
-        {"scan_front", &PictureCommands::scan_frontClick},     {"scan_back", &PictureCommands::scan_backClick},
+        {"FlatButton4", &PictureCommands::BitBtn2Click},
+        {"FlatButton5", &PictureCommands::BitBtn3Click},
+        {"FlatButton19", &PictureCommands::FlatButton19Click},
+        {"FlatButton7", &PictureCommands::FlatButton7Click},
+        {"FlatButton8", &PictureCommands::FlatButton8Click},
+        {"FlatButton20", &PictureCommands::FlatButton20Click},
+        {"scan_front", &PictureCommands::scan_frontClick},
+        {"scan_back", &PictureCommands::scan_backClick},
         {"scan_inlay", &PictureCommands::scan_inlayClick},
     };
     for (const Button& b : buttons) {

@@ -19,7 +19,8 @@ namespace pw {
 namespace {
 
 QString numberText(const QVariant& v, ScannerOption::Type type) {
-    return type == ScannerOption::Type::Fixed ? QString::number(v.toDouble(), 'g', 6) : QString::number(v.toInt());
+    return type == ScannerOption::Type::Fixed ? QString::number(v.toDouble(), 'g', 6)
+                                              : QString::number(v.toInt());
 }
 
 QString labelFor(const ScannerOption& o) {
@@ -94,7 +95,8 @@ QWidget* ScannerSettingsDialog::editorFor(const ScannerOption& o, QWidget* paren
     case ScannerOption::Type::String:
         if (o.constraint != ScannerOption::Constraint::List) {
             auto* edit = new QLineEdit(o.value.toString(), parent);
-            connect(edit, &QLineEdit::editingFinished, this, [this, index, edit] { apply(index, edit->text()); });
+            connect(edit, &QLineEdit::editingFinished, this,
+                    [this, index, edit] { apply(index, edit->text()); });
             return edit;
         }
         [[fallthrough]];
@@ -120,7 +122,8 @@ QWidget* ScannerSettingsDialog::numberEditor(const ScannerOption& o, QWidget* pa
         }
         const int current = texts ? combo->findText(o.value.toString()) : combo->findData(o.value.toDouble());
         combo->setCurrentIndex(std::max(current, 0));
-        connect(combo, &QComboBox::activated, this, [this, index, combo](int i) { apply(index, combo->itemData(i)); });
+        connect(combo, &QComboBox::activated, this,
+                [this, index, combo](int i) { apply(index, combo->itemData(i)); });
         return combo;
     }
     const bool hasRange = o.constraint == ScannerOption::Constraint::Range;

@@ -18,7 +18,8 @@ ScannerSourceDialog::ScannerSourceDialog(const QList<ScannerSource>& sources, QW
     m_list->setObjectName(QStringLiteral("SourceList"));
     for (const ScannerSource& s : sources) {
         const QString label = QStringLiteral("%1 %2").arg(s.vendor, s.model).trimmed();
-        auto* item = new QListWidgetItem(QStringLiteral("%1 (%2)").arg(label.isEmpty() ? s.name : label, s.name), m_list);
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1 (%2)").arg(label.isEmpty() ? s.name : label, s.name), m_list);
         item->setToolTip(s.type);
     }
     m_list->setCurrentRow(0);

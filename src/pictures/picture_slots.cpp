@@ -20,7 +20,8 @@ std::optional<Side> sideFromLetter(QChar letter) {
 }
 
 std::optional<Side> sideFromName(const QString& name) {
-    static const QString names[3] = {QStringLiteral("front"), QStringLiteral("back"), QStringLiteral("inlay")};
+    static const QString names[3] = {QStringLiteral("front"), QStringLiteral("back"),
+                                     QStringLiteral("inlay")};
     for (Side side : AllSides) {
         if (name == names[int(side)]) {
             return side;

@@ -48,7 +48,8 @@ QByteArray readFrame(ScannerDevice& device, ScanJob& job) {
 void runScan(ScannerDevice& device, ScanJob& job) {
     for (;;) {
         const ScanFrame frame = device.start();
-        const bool separate = frame.format != ScanFrame::Format::Gray && frame.format != ScanFrame::Format::Rgb;
+        const bool separate =
+            frame.format != ScanFrame::Format::Gray && frame.format != ScanFrame::Format::Rgb;
         if (frame.lines > 0 && job.expected == 0) {
             job.expected = qint64(frame.bytesPerLine) * frame.lines * (separate ? 3 : 1);
         }
@@ -149,7 +150,8 @@ QImage ScanAcquisition::scan() {
         runInBackground([&] { runScan(*m_device, job); },
                         [&] {
                             const qint64 expected = job.expected.load();
-                            Q_EMIT progress(expected > 0 ? int(std::min<qint64>(100, job.read * 100 / expected)) : -1);
+                            Q_EMIT progress(
+                                expected > 0 ? int(std::min<qint64>(100, job.read * 100 / expected)) : -1);
                         });
     } catch (...) {
         failure = std::current_exception();

@@ -13,7 +13,8 @@ class ScanTransferError : public Error {
 public:
     enum class Kind { Failed, Cancelled };
     explicit ScanTransferError(Kind kind)
-        : Error(kind == Kind::Failed ? QStringLiteral("転送中にエラー発生") : QStringLiteral("キャンセルされました"),
+        : Error(kind == Kind::Failed ? QStringLiteral("転送中にエラー発生")
+                                     : QStringLiteral("キャンセルされました"),
                 "EScanTransferError") {}
 };
 

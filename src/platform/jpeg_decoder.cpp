@@ -203,7 +203,8 @@ QImage decodeJpeg(QByteArrayView data, bool honourOrientation) {
     // An empty stream reads as one without the start marker, as the library itself would see it.
     static const uchar nothing[2] = {0, 0};
     const auto* bytes = data.isEmpty() ? nothing : reinterpret_cast<const uchar*>(data.data());
-    const int code = run(*d, bytes, data.isEmpty() ? sizeof nothing : static_cast<unsigned long>(data.size()));
+    const int code =
+        run(*d, bytes, data.isEmpty() ? sizeof nothing : static_cast<unsigned long>(data.size()));
     if (code != 0) {
         throw JpegError(code, QString::fromLocal8Bit(d->err.text));
     }

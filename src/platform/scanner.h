@@ -14,7 +14,8 @@ namespace pw {
 // A failed call into the scanner interface: "SANE: " and the interface's own text for the status.
 class ScannerError : public Error {
 public:
-    explicit ScannerError(const QString& statusText) : Error(QStringLiteral("SANE: ") + statusText, "EScannerError") {}
+    explicit ScannerError(const QString& statusText)
+        : Error(QStringLiteral("SANE: ") + statusText, "EScannerError") {}
 };
 
 // One scanner the system offers.
@@ -35,7 +36,7 @@ struct ScannerOption {
     QString title;
     QString description;
     Type type = Type::Int;
-    QString unit; // "mm", "dpi", "%", "px", "bit", "µs" or empty
+    QString unit;  // "mm", "dpi", "%", "px", "bit", "µs" or empty
     int count = 1; // values it holds: more than one for a table such as a gamma curve
     bool active = true;
     bool settable = true;
@@ -45,10 +46,10 @@ struct ScannerOption {
     Constraint constraint = Constraint::None;
     double min = 0;
     double max = 0;
-    double step = 0;           // 0: any value in the range
-    QVariantList choices;      // numbers or texts for a list
-    QVariant value;            // bool, int, double or QString; a QVariantList for a table; null for
-                               // buttons, groups and inactive settings
+    double step = 0;      // 0: any value in the range
+    QVariantList choices; // numbers or texts for a list
+    QVariant value;       // bool, int, double or QString; a QVariantList for a table; null for
+                          // buttons, groups and inactive settings
 };
 
 // What one frame of a scan will deliver.

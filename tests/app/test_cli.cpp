@@ -88,12 +88,14 @@ private Q_SLOTS:
                                           << "#RRGGBB";
         QTest::newRow("colour with blank") << QStringList{"--set", "backColor=# 12345", "--dump"} << 2 << ""
                                            << "#RRGGBB";
-        QTest::newRow("decimal colour with sign") << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
-                                                  << "#RRGGBB";
+        QTest::newRow("decimal colour with sign")
+            << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
+            << "#RRGGBB";
         QTest::newRow("colour too large") << QStringList{"--set", "backColor=16777216", "--dump"} << 1 << ""
                                           << "from 0 to 16777215";
-        QTest::newRow("six hex digits") << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
-                                        << "";
+        QTest::newRow("six hex digits")
+            << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
+            << "";
         QTest::newRow("zoom alone") << QStringList{"--zoom", "50", "--dump"} << 2 << ""
                                     << "--export-png";
         QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""
@@ -124,12 +126,13 @@ private Q_SLOTS:
                                                   "inlay=%1/tiny.bmp"}
                                    << 0 << "48x32 - 2x2"
                                    << "";
-        QTest::newRow("the last one wins") << QStringList{"--picture", "back=%1/tiny.bmp", "--picture",
-                                                          "back=%1/photo.jpg", "--dump"}
-                                           << 0 << "- 48x32 -"
-                                           << "";
+        QTest::newRow("the last one wins")
+            << QStringList{"--picture", "back=%1/tiny.bmp", "--picture", "back=%1/photo.jpg", "--dump"} << 0
+            << "- 48x32 -"
+            << "";
         QTest::newRow("cleared after loading")
-            << QStringList{"--picture", "back=%1/photo.jpg", "--clear-picture", "back", "--dump"} << 0 << "- - -"
+            << QStringList{"--picture", "back=%1/photo.jpg", "--clear-picture", "back", "--dump"} << 0
+            << "- - -"
             << "";
         QTest::newRow("not a JPEG") << QStringList{"--picture", "front=%1/broken.jpg", "--dump"} << 1 << ""
                                     << "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit";
@@ -139,8 +142,9 @@ private Q_SLOTS:
                                       << "front, back or inlay";
         QTest::newRow("no image") << QStringList{"--picture", "front", "--dump"} << 2 << ""
                                   << "SIDE=IMAGE";
-        QTest::newRow("clear an unknown side") << QStringList{"--clear-picture", "middle", "--dump"} << 2 << ""
-                                               << "front, back or inlay";
+        QTest::newRow("clear an unknown side")
+            << QStringList{"--clear-picture", "middle", "--dump"} << 2 << ""
+            << "front, back or inlay";
     }
     void pictures() {
         QTemporaryDir dir;
@@ -164,7 +168,9 @@ private Q_SLOTS:
         for (const char* side : {"front", "back", "inlay"}) {
             const QJsonObject p = pics.value(QLatin1String(side)).toObject();
             shown << (p.isEmpty() ? QStringLiteral("-")
-                                  : QStringLiteral("%1x%2").arg(p.value("width").toInt()).arg(p.value("height").toInt()));
+                                  : QStringLiteral("%1x%2")
+                                        .arg(p.value("width").toInt())
+                                        .arg(p.value("height").toInt()));
             if (!p.isEmpty()) {
                 QVERIFY(QFileInfo(p.value("source").toString()).isAbsolute());
             }

@@ -22,8 +22,8 @@ using namespace pw;
 
 namespace {
 
-const QString NoMemoryText =
-    QStringLiteral("Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit ve vašem grafickém software.");
+const QString NoMemoryText = QStringLiteral(
+    "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit ve vašem grafickém software.");
 
 // Runs `action` once a visible top-level widget of that name shows up (modal dialogs run their own loop,
 // so this is how a test answers them).
@@ -82,7 +82,8 @@ void answerScannerDialogs(bool pressOk) {
         // The click returns once the scan is in.
         QVERIFY(ok->isEnabled());
         QVERIFY(!form6->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
-        form6->findChild<QPushButton*>(pressOk ? QStringLiteral("FlatButton1") : QStringLiteral("FlatButton2"))
+        form6
+            ->findChild<QPushButton*>(pressOk ? QStringLiteral("FlatButton1") : QStringLiteral("FlatButton2"))
             ->click();
     });
 }
@@ -110,7 +111,8 @@ class TestPictureCommands : public QObject {
         const QImage shown = b->pixmap().toImage();
         // The dotted frame: black and white dots along the top edge, white inside.
         return shown.size() == b->size() && shown.pixelColor(0, 0) == Qt::black &&
-               shown.pixelColor(1, 0) == Qt::white && shown.pixelColor(b->width() / 2, b->height() / 2) == Qt::white;
+               shown.pixelColor(1, 0) == Qt::white &&
+               shown.pixelColor(b->width() / 2, b->height() / 2) == Qt::white;
     }
 
 private Q_SLOTS:
@@ -176,9 +178,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("not a JPEG") << "bad.jpg" << QByteArray("GIF89a") << NoMemoryText;
-        QTest::newRow("JPEG without image") << "none.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4)
-                                            << QStringLiteral("Nepřítomnost kvantizační matice v JPG soubor.");
-        QTest::newRow("bad bitmap") << "bad.bmp" << QByteArray("BM") << QStringLiteral("Bitmap image is not valid");
+        QTest::newRow("JPEG without image")
+            << "none.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4)
+            << QStringLiteral("Nepřítomnost kvantizační matice v JPG soubor.");
+        QTest::newRow("bad bitmap") << "bad.bmp" << QByteArray("BM")
+                                    << QStringLiteral("Bitmap image is not valid");
         QTest::newRow("missing") << "" << QByteArray() << QStringLiteral("Cannot open file");
     }
     void failedReadLeavesTheSideAndSaysWhy() {
@@ -227,7 +231,8 @@ private Q_SLOTS:
     }
 
     void droppedFileLoadsIntoTheBox() {
-        const QString path = write(QStringLiteral("drop.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(30, 30)));
+        const QString path =
+            write(QStringLiteral("drop.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(30, 30)));
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         QLabel* b = box("bmp_back");

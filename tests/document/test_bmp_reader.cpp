@@ -1,8 +1,8 @@
 // Bitmap files of every kind the reader takes, generated here with the pixels they must show, and read
 // as well by an independent decoder (ImageMagick) for comparison.
+#include "base/error.h"
 #include "cover_fixture.h"
 #include "document/bmp_reader.h"
-#include "base/error.h"
 
 #include <array>
 #include <bit>
@@ -198,7 +198,8 @@ Generated generate(const Kind& k) {
     }
     const QByteArray info = infoHeader(k, int(pixels.size()));
     const int offset = 14 + int(info.size() + masksAfter.size() + palette.size());
-    g.file = "BM" + i32(offset + int(pixels.size())) + i32(0) + i32(offset) + info + masksAfter + palette + pixels;
+    g.file =
+        "BM" + i32(offset + int(pixels.size())) + i32(0) + i32(offset) + info + masksAfter + palette + pixels;
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             g.pixels << shown[y][x];
@@ -300,7 +301,8 @@ private Q_SLOTS:
         QTest::newRow("32-bit, unused byte") << trueColour(40, 32, Rgb) << 1;
         QTest::newRow("32-bit 10-10-10 fields, 52-byte header")
             << trueColour(52, 32, Fields, {0x3FF00000, 0x000FFC00, 0x000003FF, 0}) << 2;
-        QTest::newRow("32-bit BGRA, V4") << trueColour(108, 32, Fields, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}) << 1;
+        QTest::newRow("32-bit BGRA, V4")
+            << trueColour(108, 32, Fields, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}) << 1;
         QTest::newRow("32-bit 11-11-10 fields, 56-byte header")
             << trueColour(56, 32, Fields, {0xFFE00000, 0x001FFC00, 0x000003FF, 0}) << 2;
     }
@@ -373,7 +375,8 @@ private Q_SLOTS:
             return f;
         };
         QTest::newRow("RLE8 run past its row") << withStream(QByteArray("\x08\x01\0\x01", 4));
-        QTest::newRow("RLE8 absolute run past its row") << withStream(QByteArray("\0\x08", 2) + QByteArray(8, 1));
+        QTest::newRow("RLE8 absolute run past its row")
+            << withStream(QByteArray("\0\x08", 2) + QByteArray(8, 1));
         QTest::newRow("RLE8 delta past the picture") << withStream(QByteArray("\0\x02\x00\x06", 4));
         QTest::newRow("RLE8 delta past the row") << withStream(QByteArray("\0\x02\x08\x00\0\x01", 6));
         QTest::newRow("RLE8 stream ends early") << withStream(QByteArray("\x02\x01\0\0", 4));
@@ -381,9 +384,8 @@ private Q_SLOTS:
         QTest::newRow("RLE4 run past its row") << withStream(QByteArray("\x09\x11\0\x01", 4), 4, Rle4);
         QTest::newRow("RLE8 top-down") << withStream(QByteArray("\0\x01", 2)).replace(22, 4, i32(-H));
         QTest::newRow("RLE8 with 4 bits per pixel") << withStream(QByteArray("\0\x01", 2), 4, Rle8);
-        QTest::newRow("RLE asks for 64k × 64k") << withStream(QByteArray("\0\x01", 2))
-                                                       .replace(18, 4, i32(65536))
-                                                       .replace(22, 4, i32(65536));
+        QTest::newRow("RLE asks for 64k × 64k")
+            << withStream(QByteArray("\0\x01", 2)).replace(18, 4, i32(65536)).replace(22, 4, i32(65536));
         const QByteArray f16 = generate(trueColour(40, 16, Fields, {0xF800, 0x07E0, 0x001F, 0})).file;
         auto masks = [&](std::uint32_t r, std::uint32_t g, std::uint32_t b) {
             return QByteArray(f16).replace(54, 12, putBytes(r, 4) + putBytes(g, 4) + putBytes(b, 4));
@@ -394,7 +396,8 @@ private Q_SLOTS:
         QTest::newRow("no colour masks") << masks(0, 0, 0);
         const QByteArray os2 = generate(indexed(64, 8, 7)).file;
         QTest::newRow("OS/2 Huffman coding") << QByteArray(os2).replace(28, 2, u16(1)).replace(30, 4, i32(3));
-        QTest::newRow("OS/2 24-bit run length") << QByteArray(os2).replace(28, 2, u16(24)).replace(30, 4, i32(4));
+        QTest::newRow("OS/2 24-bit run length")
+            << QByteArray(os2).replace(28, 2, u16(24)).replace(30, 4, i32(4));
         const QByteArray f24 = generate(trueColour(40, 24, Rgb)).file;
         QTest::newRow("JPEG inside") << QByteArray(f24).replace(30, 4, i32(4));
         QTest::newRow("PNG inside") << QByteArray(f24).replace(30, 4, i32(5));

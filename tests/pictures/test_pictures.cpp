@@ -13,8 +13,8 @@ using namespace pw;
 
 namespace {
 
-const QString NoMemoryText =
-    QStringLiteral("Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit ve vašem grafickém software.");
+const QString NoMemoryText = QStringLiteral(
+    "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit ve vašem grafickém software.");
 const QString NoImageText = QStringLiteral("Nepřítomnost kvantizační matice v JPG soubor.");
 
 using Settings = QList<QPair<QString, QVariant>>;
@@ -31,8 +31,11 @@ void setByName(ScannerDevice& device, const QString& name, const QVariant& value
 
 // 20 × 10 mm at 254 dpi (10 pixels a millimetre): 200 × 100 pixels.
 Settings area(Settings more = {}) {
-    Settings s{{QStringLiteral("resolution"), 254}, {QStringLiteral("tl-x"), 10.0}, {QStringLiteral("tl-y"), 5.0},
-               {QStringLiteral("br-x"), 30.0},      {QStringLiteral("br-y"), 15.0}};
+    Settings s{{QStringLiteral("resolution"), 254},
+               {QStringLiteral("tl-x"), 10.0},
+               {QStringLiteral("tl-y"), 5.0},
+               {QStringLiteral("br-x"), 30.0},
+               {QStringLiteral("br-y"), 15.0}};
     return s + more;
 }
 
@@ -109,8 +112,8 @@ private Q_SLOTS:
         QTest::newRow("JPEG without image") << "n.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4) << NoImageText;
         QTest::newRow("bad bitmap") << "x.bmp" << QByteArray("BM\0\0\0\0", 6)
                                     << QStringLiteral("Bitmap image is not valid");
-        QTest::newRow("a PNG named .bmp") << "p.bmp" << QByteArray("\x89PNG\r\n\x1a\n", 8)
-                                          << QStringLiteral("Bitmap image is not valid");
+        QTest::newRow("a PNG named .bmp")
+            << "p.bmp" << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("Bitmap image is not valid");
         QTest::newRow("missing file") << "" << QByteArray() << QStringLiteral("Cannot open file");
         QTest::newRow("unknown kind") << "x.xyz" << QByteArray("hello") << QStringLiteral("is not a picture");
     }
@@ -118,7 +121,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        const QString path = name.isEmpty() ? m_dir.filePath(QStringLiteral("missing.jpg")) : write(name, bytes);
+        const QString path =
+            name.isEmpty() ? m_dir.filePath(QStringLiteral("missing.jpg")) : write(name, bytes);
 
         CoverDocument doc;
         const QImage before = jpeg_fixture::quarters(8, 8);
@@ -143,7 +147,8 @@ private Q_SLOTS:
 
     void loadFillsOneSideOnly() {
         CoverDocument doc;
-        const QString path = write(QStringLiteral("inlay.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(30, 50)));
+        const QString path =
+            write(QStringLiteral("inlay.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(30, 50)));
         QDir::setCurrent(m_dir.path());
         loadPictureFile(doc, Side::Inlay, QStringLiteral("inlay.jpg")); // a relative name is kept in full
         QCOMPARE(doc.picture(Side::Inlay).pictureSource, QFileInfo(path).absoluteFilePath());
@@ -217,8 +222,9 @@ private Q_SLOTS:
         ScanAcquisition acq;
         QVERIFY(acq.selectSource(firstSource));
         QImage target;
-        QVERIFY(acq.acquire(target, true,
-                            apply({{QStringLiteral("resolution"), 50}, {QStringLiteral("hand-scanner"), true}})));
+        QVERIFY(
+            acq.acquire(target, true,
+                        apply({{QStringLiteral("resolution"), 50}, {QStringLiteral("hand-scanner"), true}})));
         QVERIFY(target.width() > 0 && target.height() > 0);
     }
 

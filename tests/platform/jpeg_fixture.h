@@ -16,8 +16,8 @@ namespace jpeg_fixture {
 struct Options {
     int quality = 100;
     bool grey = false;
-    bool cmyk = false;          // the four channels taken from the picture's R, G, B and alpha bytes
-    QByteArray app1;            // an APP1 segment body (EXIF) to write after the header
+    bool cmyk = false; // the four channels taken from the picture's R, G, B and alpha bytes
+    QByteArray app1;   // an APP1 segment body (EXIF) to write after the header
 };
 
 inline void failEncode(j_common_ptr) {
@@ -76,7 +76,7 @@ inline QByteArray encode(const QImage& picture, const Options& o = {}) {
 inline QByteArray exifOrientation(int orientation) {
     QByteArray b("Exif\0\0", 6);
     b += QByteArray("II\x2a\x00\x08\x00\x00\x00", 8); // byte order, 42, first directory at 8
-    b += QByteArray("\x01\x00", 2);                    // one entry
+    b += QByteArray("\x01\x00", 2);                   // one entry
     b += QByteArray("\x12\x01\x03\x00\x01\x00\x00\x00", 8);
     b += char(orientation);
     b += QByteArray("\x00\x00\x00", 3);
@@ -90,8 +90,9 @@ inline QImage quarters(int w, int h) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const bool right = x >= w / 2, bottom = y >= h / 2;
-            img.setPixelColor(x, y, !bottom ? (right ? QColor(0, 255, 0) : QColor(255, 0, 0))
-                                            : (right ? QColor(255, 255, 255) : QColor(0, 0, 255)));
+            img.setPixelColor(x, y,
+                              !bottom ? (right ? QColor(0, 255, 0) : QColor(255, 0, 0))
+                                      : (right ? QColor(255, 255, 255) : QColor(0, 0, 255)));
         }
     }
     return img;
