@@ -54,8 +54,12 @@ QImage readOther(const QString& path, const FileBytes& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
+    // A JPEG or a bitmap under another name still goes through our own readers.
     if (reader.format() == "jpeg" || reader.format() == "jpg") {
-        return decodeJpeg(bytes.view()); // a JPEG under another name still goes through libjpeg
+        return decodeJpeg(bytes.view());
+    }
+    if (reader.format() == "bmp") {
+        return readBmp(bytes.view().data(), bytes.view().size());
     }
     QImage img = reader.read();
     if (img.isNull()) {

@@ -93,6 +93,7 @@ private Q_SLOTS:
         }
         QTest::newRow(".bmp") << "a.bmp" << bmp;
         QTest::newRow("a JPEG without a JPEG name") << "photo" << jpeg;
+        QTest::newRow("a bitmap named .dib") << "a.dib" << bmp;
     }
     void readsJpegByEitherNameAndOtherKinds() {
         QFETCH(QString, name);
