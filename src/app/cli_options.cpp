@@ -1,6 +1,7 @@
 #include "app/cli.h"
 #include "app/cli_layout.h"
 
+#include "base/ansi_text.h"
 #include "document/cover_file.h"
 #include "document/document_fields.h"
 #include "pictures/picture_reader.h"
@@ -82,6 +83,18 @@ void clearPictures(BatchJob& job) {
     }
 }
 
+// The save goes on; each field whose characters the code page cannot hold is named on standard error.
+void warnLossyText(BatchJob& job) {
+    for (const LossyField& f : lossyTextFields(job.doc)) {
+        job.err << QStringLiteral("Warning: %1 holds characters that code page %2 cannot store; they are saved as "
+                                  "\"?\": %3\n")
+                       .arg(f.field)
+                       .arg(ansiCodePage())
+                       .arg(f.characters);
+    }
+    job.err.flush();
+}
+
 void dump(BatchJob& job) {
     job.out.flush();
     job.out << QString::fromUtf8(documentToJson(job.doc));
@@ -126,6 +139,7 @@ const std::vector<CliOption>& optionTable() {
              const bool compressed = job.parser.isSet(QStringLiteral("compressed"));
              job.doc.fileName = job.parser.value(QStringLiteral("save-as"));
              job.doc.saveType = compressed ? SaveType::Compressed : SaveType::Plain;
+             warnLossyText(job);
              saveCoverFile(job.doc, job.doc.fileName);
          }},
         {{QStringLiteral("compressed")},

@@ -1,22 +1,31 @@
 #include "app/file_commands.h"
 
 #include "app/main_window.h"
+#include "app/unsaved_changes.h"
+#include "base/ansi_text.h"
 #include "document/cover_file.h"
+#include "document/document_fields.h"
 
 #include <atomic>
 #include <exception>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFutureWatcher>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QTimer>
-#include <thread>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace pw {
 
 FileCommands::FileCommands(TForm1& form) : m_form(form) {
     askSavePath = [this](const QString& name, SaveType type) { return showSaveDialog(name, type); };
     askOpenPath = [this] { return showOpenDialog(); };
+    askSaveLossy = [this](const QString& text) {
+        return QMessageBox::warning(&m_form, QStringLiteral("Platterwise"), text, QMessageBox::Save | QMessageBox::Cancel,
+                                    QMessageBox::Cancel) == QMessageBox::Save;
+    };
 }
 
 QStringList FileCommands::saveFilters() {
@@ -81,61 +90,90 @@ bool FileCommands::runSaveDialog() {
     return true;
 }
 
-void FileCommands::Save1Click() {
+bool FileCommands::Save1Click() {
     if (m_form.document().isUntitled(m_form.untitledName()) && !runSaveDialog()) {
-        return;
+        return false;
     }
-    save();
+    return save();
 }
 
-void FileCommands::Saveas1Click() {
-    if (runSaveDialog()) {
-        save();
-    }
+bool FileCommands::Saveas1Click() {
+    return runSaveDialog() && save();
 }
 
-void FileCommands::save() {
+// Names the fields whose characters the cover file's code page cannot hold and asks whether to save
+// them as "?" anyway.
+bool FileCommands::confirmLossyText() {
+    const QList<LossyField> lossy = lossyTextFields(m_form.document());
+    if (lossy.isEmpty()) {
+        return true;
+    }
+    QStringList lines;
+    for (const LossyField& f : lossy) {
+        lines << QStringLiteral("%1: %2").arg(f.field, f.characters);
+    }
+    return askSaveLossy(QStringLiteral("The cover file (code page %1) cannot hold these characters; they will be "
+                                       "saved as \"?\":\n\n%2\n\nSave anyway?")
+                            .arg(ansiCodePage())
+                            .arg(lines.join(QLatin1Char('\n'))));
+}
+
+bool FileCommands::save() {
+    if (!confirmLossyText()) {
+        return false;
+    }
+    if (onSaveStarted) {
+        onSaveStarted();
+    }
     const CoverDocument& doc = m_form.document();
     if (doc.saveType == SaveType::Compressed) {
         saveInBackground(doc);
     } else {
         saveCoverFile(doc, doc.fileName);
     }
+    m_form.unsavedChanges().reset();
+    return true;
 }
 
 // Packing a large cover takes seconds: it runs on a worker thread while a progress box keeps the
-// window painted. The worker gets its own copy of the document (the pictures are shared, not copied).
+// window painted. From the first moment to the last, the box is modal and every command that reads
+// or changes the document is disabled, so nothing else can start or edit what is being written. The
+// worker writes its own copy of the document as it was when the user saved (pictures are shared).
 void FileCommands::saveInBackground(const CoverDocument& doc) {
     const CoverDocument copy = doc;
     std::atomic<qint64> written{0};
-    std::atomic<bool> done{false};
     std::exception_ptr failure;
+    const TForm1::BusyScope busy(m_form);
 
     QProgressDialog progress(QStringLiteral("Saving compressed cover ..."), QString(), 0, 0, &m_form);
     progress.setObjectName(QStringLiteral("SaveProgress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(0);
+    progress.show();
+
+    QFutureWatcher<void> watcher;
     QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&watcher, &QFutureWatcher<void>::finished, &loop, &QEventLoop::quit);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &progress, [&] {
         progress.setLabelText(QStringLiteral("Saving compressed cover ... %1 MB written")
                                   .arg(double(written.load()) / (1 << 20), 0, 'f', 1));
-        progress.setValue(0);
-        if (done.load()) {
-            loop.quit();
-        }
     });
-    std::thread worker([&] {
+    watcher.setFuture(QtConcurrent::run([this, &copy, &written, &failure] {
         try {
+            if (beforeBackgroundWrite) {
+                beforeBackgroundWrite();
+            }
             saveCoverFile(copy, copy.fileName, [&written](qint64 n) { written = n; });
         } catch (...) {
             failure = std::current_exception();
         }
-        done = true;
-    });
-    poll.start(50);
-    loop.exec();
-    worker.join();
+    }));
+    tick.start(100);
+    if (!watcher.isFinished()) {
+        loop.exec();
+    }
+    watcher.waitForFinished();
     if (failure) {
         std::rethrow_exception(failure);
     }
@@ -147,6 +185,7 @@ void FileCommands::Load_Soubor() {
     m_form.setDataVersionLabel(
         QStringLiteral("%1 %2").arg(QStringLiteral("Data version :"), doc.dataVersion));
     m_form.showDocument();
+    m_form.unsavedChanges().reset();
     m_form.previewArea()->update();
 }
 
@@ -171,6 +210,9 @@ void FileCommands::loadNamed(const QString& path) {
 }
 
 void FileCommands::loadCommand() {
+    if (!m_form.unsavedChanges().confirmDiscard()) {
+        return;
+    }
     const QString path = askOpenPath();
     if (!path.isEmpty()) {
         loadNamed(path);

@@ -19,8 +19,9 @@ class FileCommands {
 public:
     explicit FileCommands(TForm1& form);
 
-    void Save1Click();
-    void Saveas1Click();
+    // Both return true when the document was saved, false when a dialog or question was cancelled.
+    bool Save1Click();
+    bool Saveas1Click();
     // The Load command (open dialog), LoadFirst with its flag clear.
     void loadCommand();
     // LoadFirst with its flag set: opens the file named on the command line, no dialog.
@@ -42,10 +43,16 @@ public:
     // optional or an empty path means the dialog was cancelled.
     std::function<std::optional<SaveChoice>(const QString& currentName, SaveType currentType)> askSavePath;
     std::function<QString()> askOpenPath;
+    // Asked before a save that would replace characters the cover file cannot hold; true saves anyway.
+    std::function<bool(const QString& text)> askSaveLossy;
+    // Hear each save as it starts, and a background save's worker before it writes (tests).
+    std::function<void()> onSaveStarted;
+    std::function<void()> beforeBackgroundWrite;
 
 private:
     bool runSaveDialog();
-    void save();
+    bool save();
+    bool confirmLossyText();
     void saveInBackground(const CoverDocument& doc);
     void loadNamed(const QString& path);
 

@@ -5,6 +5,7 @@
 #include "app/file_commands.h"
 #include "app/picture_commands.h"
 #include "app/preview_controller.h"
+#include "app/unsaved_changes.h"
 #include "app/version.h"
 
 #include <QAction>
@@ -63,6 +64,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("Platterwise"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     m_files = std::make_unique<FileCommands>(*this);
+    m_unsaved = std::make_unique<UnsavedChanges>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
     m_pictures = std::make_unique<PictureCommands>(*this);
 
@@ -88,6 +90,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     runCreationSteps();
     m_preview->attach();
     m_pictures->attach();
+    m_unsaved->reset();
 }
 
 TForm1::~TForm1() = default;
@@ -332,8 +335,32 @@ QWidget* TForm1::buildPreviewPanel() {
 }
 
 void TForm1::updateTitle() {
-    setWindowTitle(
-        QStringLiteral("%1 - %2").arg(QStringLiteral("Platterwise"), QFileInfo(m_doc.fileName).fileName()));
+    // "[*]" is where Qt shows the modified flag as "*".
+    setWindowTitle(QStringLiteral("%1 - %2[*]")
+                       .arg(QStringLiteral("Platterwise"), QFileInfo(m_doc.fileName).fileName()));
+}
+
+void TForm1::documentEdited() {
+    if (!m_showing) {
+        m_unsaved->edited();
+    }
+}
+
+TForm1::BusyScope::BusyScope(TForm1& form) : m_form(form) {
+    m_form.m_busy = true;
+    m_form.setDocumentCommandsEnabled(false);
+}
+
+TForm1::BusyScope::~BusyScope() {
+    m_form.setDocumentCommandsEnabled(true);
+    m_form.m_busy = false;
+}
+
+void TForm1::setDocumentCommandsEnabled(bool enabled) {
+    for (QAction* a : {m_actNew, m_actLoad, m_actSave, m_actSaveAs, m_actPrint, m_actExit, m_actRefresh}) {
+        a->setEnabled(enabled);
+    }
+    centralWidget()->setEnabled(enabled);
 }
 
 void TForm1::showEditorTab(int n) {
@@ -381,7 +408,11 @@ void TForm1::showPicture(Side side) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Closing asks nothing: unsaved changes are dropped.
+    // A background save must finish first; unsaved edits are offered for saving.
+    if (m_busy || !m_unsaved->confirmDiscard()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
@@ -400,11 +431,15 @@ void TForm1::LoadFirst(bool fromCommandLine, const QString& commandLinePath) {
 }
 
 void TForm1::New1Click() {
+    if (!m_unsaved->confirmDiscard()) {
+        return;
+    }
     m_doc.resetForNew(m_untitledName);
     updateTitle();
     showEditorTab(0);
     m_preview->clear();
     showDocument();
+    m_unsaved->reset();
 }
 
 void TForm1::Save1Click() {

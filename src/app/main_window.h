@@ -31,6 +31,7 @@ class FileCommands;
 class PictureCommands;
 class PreviewController;
 class SizeSpinEdit;
+class UnsavedChanges;
 
 // The main window: the editor on the left, the preview on the right, menus and tool bar.
 // It owns the one cover document for the whole run; every editor control is bound to it.
@@ -65,6 +66,24 @@ public:
     PictureCommands& pictureCommands() { return *m_pictures; }
     // Shows the side's picture in its picture box, or the empty-slot look.
     void showPicture(Side side);
+    UnsavedChanges& unsavedChanges() { return *m_unsaved; }
+    // Every edit of the document made through the window reports here (not while showDocument()
+    // fills the controls): it sets the modified flag shown as "*" in the title.
+    void documentEdited();
+
+    // While one lives, every command that reads or changes the document is disabled and the window
+    // cannot be closed (a compressed save running in the background).
+    class BusyScope {
+    public:
+        explicit BusyScope(TForm1& form);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        TForm1& m_form;
+    };
+    bool isBusy() const { return m_busy; }
     PreviewController& preview() { return *m_preview; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
@@ -121,11 +140,13 @@ private:
     void showAlignment(bool subtitle);
     void chooseTextColor(bool subtitle);
     void drawEmptyFrame(Side side);
+    void setDocumentCommandsEnabled(bool enabled);
 
     CoverDocument m_doc;
     QString m_untitledName = DefaultUntitledName;
     QString m_helpFile;
     bool m_showing = false; // true while showDocument() writes the controls
+    bool m_busy = false;    // a BusyScope lives
     QColor m_lastDialogColor = Qt::black;
 
     QAction* m_actNew = nullptr;
@@ -173,6 +194,7 @@ private:
 
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<PictureCommands> m_pictures;
+    std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<PreviewController> m_preview;
 };
 

@@ -100,6 +100,7 @@ void TForm1::bind(Sender* sender, Signal signal, Field CoverDocument::*field) {
     connect(sender, signal, this, [this, field](Arg value) {
         if (!m_showing) {
             m_doc.*field = value;
+            documentEdited();
         }
     });
 }
@@ -220,6 +221,7 @@ QWidget* TForm1::buildTitlePage(bool subtitle) {
 // A click sets the alignment even when it lets its button up; the group keeps at most one down.
 void TForm1::setAlignment(bool subtitle, TextAlignment a) {
     (subtitle ? m_doc.subtitleAlignment : m_doc.titleAlignment) = a;
+    documentEdited();
     const int k = subtitle ? 1 : 0;
     const int index = a == AlignLeft ? 0 : a == AlignCentre ? 1 : 2;
     for (int i = 0; i < 3; ++i) {
@@ -249,6 +251,7 @@ void TForm1::chooseTextColor(bool subtitle) {
     }
     m_lastDialogColor = chosen;
     (subtitle ? m_doc.subtitleColor : m_doc.titleColor) = fromQColor(chosen);
+    documentEdited();
 }
 
 QWidget* TForm1::buildFrontPage() {
@@ -265,7 +268,10 @@ QWidget* TForm1::buildFrontPage() {
     m_colorBox[0]->setGeometry(8, 100, 145, 22);
     bindFlag(m_frontData, &CoverDocument::frontData);
     bindFlag(m_frontBorder, &CoverDocument::frontBorder);
-    connect(m_colorBox[0], &ColorComboBox::colorChanged, this, [this](WinColor c) { m_doc.frontColor = c; });
+    connect(m_colorBox[0], &ColorComboBox::colorChanged, this, [this](WinColor c) {
+        m_doc.frontColor = c;
+        documentEdited();
+    });
     return page;
 }
 
@@ -312,13 +318,17 @@ QWidget* TForm1::buildBackPage() {
         connect(m_direction[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !m_showing) {
                 m_doc.spineDirection = i + 1;
+                documentEdited();
             }
         });
     }
     bindFlag(m_backData, &CoverDocument::backData);
     bindFlag(m_backPrint, &CoverDocument::backPrint);
     bindFlag(m_backBorder, &CoverDocument::backBorder);
-    connect(m_colorBox[1], &ColorComboBox::colorChanged, this, [this](WinColor c) { m_doc.backColor = c; });
+    connect(m_colorBox[1], &ColorComboBox::colorChanged, this, [this](WinColor c) {
+        m_doc.backColor = c;
+        documentEdited();
+    });
     bind<const QString&>(m_fontBox[2], &QComboBox::editTextChanged, &CoverDocument::backFont);
     bind<bool>(m_backBold, &QToolButton::toggled, &CoverDocument::backBold);
     return page;
@@ -348,6 +358,7 @@ QWidget* TForm1::buildNotePage() {
         if (!m_showing) {
             const QString text = m_note->toPlainText();
             m_doc.note = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+            documentEdited();
         }
     });
     return page;
@@ -369,8 +380,14 @@ QWidget* TForm1::buildItemsPage() {
     m_style[1]->move(108, 84);
     bindFlag(m_backTrackList, &CoverDocument::backTrackList);
     bindFlag(m_frontTrackList, &CoverDocument::frontTrackList);
-    connect(m_style[0], &QRadioButton::clicked, this, [this] { m_doc.trackListStyle = 1; });
-    connect(m_style[1], &QRadioButton::clicked, this, [this] { m_doc.trackListStyle = 2; });
+    connect(m_style[0], &QRadioButton::clicked, this, [this] {
+        m_doc.trackListStyle = 1;
+        documentEdited();
+    });
+    connect(m_style[1], &QRadioButton::clicked, this, [this] {
+        m_doc.trackListStyle = 2;
+        documentEdited();
+    });
     return page;
 }
 
@@ -388,7 +405,10 @@ QWidget* TForm1::buildInlayPage() {
     m_colorBox[2]->setGeometry(8, 100, 145, 22);
     bindFlag(m_inlayPrint, &CoverDocument::inlayPrint);
     bindFlag(m_inlayBorder, &CoverDocument::inlayBorder);
-    connect(m_colorBox[2], &ColorComboBox::colorChanged, this, [this](WinColor c) { m_doc.inlayColor = c; });
+    connect(m_colorBox[2], &ColorComboBox::colorChanged, this, [this](WinColor c) {
+        m_doc.inlayColor = c;
+        documentEdited();
+    });
     return page;
 }
 
@@ -401,6 +421,7 @@ QWidget* TForm1::buildTrackTab() {
         const int row = m_trackList->row(item);
         if (!m_showing && row >= 0 && row < m_doc.tracks.size()) {
             m_doc.tracks[row].print = item->checkState() == Qt::Checked;
+            documentEdited();
         }
     });
     return page;

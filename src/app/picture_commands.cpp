@@ -135,6 +135,7 @@ void PictureCommands::loadInto(Side side, const QString& path) {
         return;
     }
     m_form.showPicture(side);
+    m_form.documentEdited();
 }
 
 void PictureCommands::LoadPicture(QChar letter) {
@@ -149,8 +150,12 @@ void PictureCommands::LoadPicture(QChar letter) {
 }
 
 void PictureCommands::clearSide(Side side) {
+    const bool had = m_form.document().picture(side).present();
     clearPicture(m_form.document(), side);
     m_form.showPicture(side);
+    if (had) {
+        m_form.documentEdited();
+    }
     m_form.update();
 }
 
@@ -169,6 +174,7 @@ bool PictureCommands::ScanPicture(QChar letter) {
     if (dialog.exec() == QDialog::Accepted && !dialog.bitmap().isNull()) {
         setScannedPicture(m_form.document(), *side, dialog.bitmap());
         m_form.showPicture(*side);
+        m_form.documentEdited();
     }
     return true;
 }

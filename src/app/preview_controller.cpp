@@ -67,6 +67,7 @@ void PreviewController::showPreview() {
         m_form.viewPicker()->currentIndex() == 1 ? PreviewView::Inlay : PreviewView::FrontBack;
     const int zoom = m_form.zoomPicker()->currentText().toInt();
     const QImage canvas = renderPreview(m_layout, m_previewControl, view, zoom);
+    m_shownZoom = zoom;
     QLabel* image = m_form.previewImage();
     image->resize(canvas.size());
     image->setPixmap(QPixmap::fromImage(canvas));
@@ -83,6 +84,7 @@ void PreviewController::printComposedPages() {
 
 void PreviewController::clear() {
     m_form.previewImage()->clear();
+    m_shownZoom = 0;
 }
 
 void PreviewController::viewChosen() {
@@ -91,8 +93,22 @@ void PreviewController::viewChosen() {
     m_form.update();
 }
 
+// The point of the sheet at the centre of the view stays there: the sheet scales with the zoom, so
+// the point's place in the image scales with it too.
 void PreviewController::zoomChosen() {
+    QScrollArea* area = m_form.previewArea();
+    QScrollBar* h = area->horizontalScrollBar();
+    QScrollBar* v = area->verticalScrollBar();
+    const QSize view = area->viewport()->size();
+    const QPointF centre(h->value() + view.width() / 2.0 - ImageInset, v->value() + view.height() / 2.0 - ImageInset);
+    const int before = m_shownZoom;
     Printuj(QStringLiteral("S"));
+    if (before <= 0) {
+        return;
+    }
+    const double ratio = double(m_shownZoom) / before;
+    h->setValue(qRound(centre.x() * ratio + ImageInset - view.width() / 2.0));
+    v->setValue(qRound(centre.y() * ratio + ImageInset - view.height() / 2.0));
 }
 
 void PreviewController::showListingBox(const QStringList& lines) {

@@ -52,6 +52,7 @@ private:
     Composition m_composition{m_layout};
     TLRPreviewControl m_previewControl;
     std::function<void(TForm2&)> m_printStep;
+    int m_shownZoom = 0; // the zoom of the image shown, 0 when none is
 };
 
 } // namespace pw

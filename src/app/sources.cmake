@@ -6,6 +6,7 @@ set(PW_LAYER_SOURCES
   color_combo_box.h color_combo_box.cpp
   size_spin_edit.h size_spin_edit.cpp
   file_commands.h file_commands.cpp
+  unsaved_changes.h unsaved_changes.cpp
   preview_controller.h preview_controller.cpp
   picture_commands.h picture_commands.cpp
   acquire_dialog.h acquire_dialog.cpp

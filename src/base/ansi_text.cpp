@@ -109,3 +109,22 @@ QStringList linesFromAnsi(const QByteArray& bytes) {
 }
 
 } // namespace pw
+
+namespace pw {
+
+QString unrepresentableCharacters(const QString& text) {
+    const QByteArray bytes = toAnsi(text); // one byte for each character (surrogate pairs count once)
+    QString lost;
+    qsizetype b = 0;
+    for (qsizetype i = 0; i < text.size() && b < bytes.size(); ++b) {
+        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        const QString one = text.mid(i, len);
+        if (bytes[b] == '?' && one != QLatin1String("?") && !lost.contains(one)) {
+            lost += one;
+        }
+        i += len;
+    }
+    return lost;
+}
+
+} // namespace pw

@@ -23,3 +23,11 @@ QByteArray linesToAnsi(const QStringList& lines);
 QStringList linesFromAnsi(const QByteArray& bytes);
 
 } // namespace pw
+
+namespace pw {
+
+// The characters of `text` that the code page in use cannot hold, each once, in order of first
+// appearance (empty when every character can be stored). toAnsi writes them as '?'.
+QString unrepresentableCharacters(const QString& text);
+
+} // namespace pw

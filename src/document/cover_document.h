@@ -47,6 +47,7 @@ struct PictureSlot {
     QImage image; // the picture as read, at its own resolution and pixel format
 
     bool present() const { return !pictureSource.isEmpty(); }
+    bool operator==(const PictureSlot&) const = default;
     void clear() {
         pictureSource.clear();
         image = QImage();
@@ -111,6 +112,7 @@ struct CoverDocument {
     void resetForNew(const QString& untitledName);
 
     bool isUntitled(const QString& untitledName) const { return fileName == untitledName; }
+    bool operator==(const CoverDocument&) const = default;
 };
 
 // Clamps a point size to the 10..100 range of the size editors.

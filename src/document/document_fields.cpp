@@ -1,5 +1,6 @@
 #include "document/document_fields.h"
 
+#include "base/ansi_text.h"
 #include "base/error.h"
 
 #include <functional>
@@ -234,6 +235,30 @@ QByteArray documentToJson(const CoverDocument& doc) {
     pics += "}";
     out += ", \"pictures\": " + pics + "}\n";
     return out;
+}
+
+} // namespace pw
+
+namespace pw {
+
+QList<LossyField> lossyTextFields(const CoverDocument& doc) {
+    const std::pair<const char*, QString> texts[] = {
+        {"titleText", doc.titleText},
+        {"titleFont", doc.titleFont},
+        {"subtitleText", doc.subtitleText},
+        {"subtitleFont", doc.subtitleFont},
+        {"backFont", doc.backFont},
+        {"note", doc.note.join(QLatin1Char('\n'))},
+        {"tracks", doc.trackTexts().join(QLatin1Char('\n'))},
+    };
+    QList<LossyField> lossy;
+    for (const auto& [name, text] : texts) {
+        const QString lost = unrepresentableCharacters(text);
+        if (!lost.isEmpty()) {
+            lossy.append({QString::fromLatin1(name), lost});
+        }
+    }
+    return lossy;
 }
 
 } // namespace pw

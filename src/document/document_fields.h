@@ -4,6 +4,7 @@
 #include "document/cover_document.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,5 +27,16 @@ void setDocumentField(CoverDocument& doc, const QString& name, const QString& va
 
 // The whole document as one JSON object (UTF-8, keys in the document's order, one trailing newline).
 QByteArray documentToJson(const CoverDocument& doc);
+
+} // namespace pw
+
+namespace pw {
+
+// A text field holding characters the cover file's code page cannot store (they are saved as '?').
+struct LossyField {
+    QString field;      // the document field's name ("titleText", "note", "tracks", ...)
+    QString characters; // each lost character once
+};
+QList<LossyField> lossyTextFields(const CoverDocument& doc);
 
 } // namespace pw

@@ -59,6 +59,26 @@ private Q_SLOTS:
         QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("Žluťoučký kůň"));
     }
 
+    // The designer without a display: one clear line and exit code 1, not an abort.
+    void designerWithoutDisplay() {
+        const Result r = run({});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("no display"), r.err.constData());
+    }
+
+    void saveWarnsOfCharactersTheCodePageLacks() {
+        QTemporaryDir dir;
+        qputenv("PLATTERWISE_CODEPAGE", "1252");
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("titleText=Dvořák"), QStringLiteral("--save-as"),
+                              dir.filePath(QStringLiteral("w.pwx"))});
+        qunsetenv("PLATTERWISE_CODEPAGE");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.startsWith("Warning: titleText ") && r.err.contains("ř"), r.err.constData());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("w.pwx"))));
+    }
+
     void exitCodes_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");

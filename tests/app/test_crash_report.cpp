@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace pw;
@@ -91,6 +92,11 @@ private Q_SLOTS:
         auto* app = PlatterwiseApplication::instance();
         app->setExceptionHook(
             [](QObject* sender, const std::exception& e) { crash::report(sender, e, nullptr); });
+        const auto restore = qScopeGuard([app, log] {
+            crash::setAskHook({});
+            app->setExceptionHook({});
+            QFile::remove(log);
+        });
         QObject target;
         target.setObjectName(QStringLiteral("Thrower"));
         int n = 0;
@@ -109,8 +115,6 @@ private Q_SLOTS:
         QVERIFY(lines[5].endsWith(QStringLiteral(" : Exception - third ")));
         QVERIFY(lines[2].contains(QStringLiteral("[  ->  Thrower ](")));
         QVERIFY(asked[1].contains(QStringLiteral(" o second\r\n")));
-        crash::setAskHook({});
-        QFile::remove(log);
     }
 
     void unwritableLogIsSkippedSilently() {

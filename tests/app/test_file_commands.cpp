@@ -1,12 +1,18 @@
 #include "app/cli.h"
 #include "app/file_commands.h"
+#include "app/application.h"
+#include "app/crash_report.h"
 #include "app/main_window.h"
+#include "app/unsaved_changes.h"
 #include "document/cover_file.h"
 #include "base/error.h"
 
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QtTest>
 
 using namespace pw;
@@ -77,7 +83,7 @@ private Q_SLOTS:
         form->Save1Click();
         QCOMPARE(form->document().fileName, target);
         QCOMPARE(form->document().saveType, SaveType(type));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise - chosen.pwx"));
+        QCOMPARE(form->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Platterwise - chosen.pwx"));
         QCOMPARE(readAll(target).startsWith("MSCF"), type == int(SaveType::Compressed));
 
         // Ctrl+S again writes back to the same file without a dialog.
@@ -125,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(form->document().titleText, QStringLiteral("Loaded"));
         QCOMPARE(form->document().saveType, SaveType::Compressed);
         QCOMPARE(form->document().dataVersion, QStringLiteral("0.8"));
-        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise - load.plw.comp"));
+        QCOMPARE(form->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Platterwise - load.plw.comp"));
         QFile::remove(file);
     }
 
@@ -166,6 +172,153 @@ private Q_SLOTS:
         QCOMPARE(form->document().saveType, SaveType::Plain);
     }
 
+    // The modified flag across edit -> save -> edit -> New (Discard) -> Load.
+    void modifiedFlagFollowsEditsSavesNewAndLoad() {
+        auto form = window();
+        QStringList asked;
+        form->unsavedChanges().ask = [&](const QString& text) {
+            asked << text;
+            return UnsavedChanges::Answer::Discard;
+        };
+        auto* title = form->findChild<QLineEdit*>(QStringLiteral("FlatEdit2"));
+        QVERIFY(!form->unsavedChanges().isModified());
+        QVERIFY(!form->isWindowModified());
+
+        title->setText(QStringLiteral("Edited"));
+        QVERIFY(form->isWindowModified());
+        m_saveAnswer = FileCommands::SaveChoice{path("flag.pwx"), SaveType::Plain};
+        QVERIFY(form->fileCommands().Save1Click());
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(!form->unsavedChanges().isModified());
+
+        title->setText(QStringLiteral("Edited again"));
+        QVERIFY(form->isWindowModified());
+        form->New1Click();
+        QCOMPARE(asked, QStringList{QStringLiteral("Save changes to \"flag.pwx\"?")});
+        QVERIFY(!form->isWindowModified());
+        QCOMPARE(form->document().fileName, form->untitledName());
+
+        title->setText(QStringLiteral("Before load"));
+        m_openAnswer = path("flag.pwx");
+        form->LoadFirst(false);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(form->document().titleText, QStringLiteral("Edited"));
+        QVERIFY(!form->isWindowModified());
+
+        // An edit the window did not report still counts when the content differs.
+        form->document().note = QStringList{QStringLiteral("set by code")};
+        QVERIFY(form->unsavedChanges().isModified());
+        QFile::remove(path("flag.pwx"));
+    }
+
+    // Save chosen in the question: a cancelled or failed save cancels the close.
+    void failedOrCancelledSaveFromTheQuestionCancelsTheClose() {
+        auto form = window();
+        form->show();
+        form->unsavedChanges().ask = [](const QString&) { return UnsavedChanges::Answer::Save; };
+        form->findChild<QLineEdit*>(QStringLiteral("FlatEdit2"))->setText(QStringLiteral("Edited"));
+
+        m_saveAnswer.reset(); // the save dialog is cancelled
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(m_saveAsked, 1);
+
+        int reported = 0;
+        crash::setAskHook([&reported](const QString&) {
+            ++reported;
+            return false;
+        });
+        auto* app = PlatterwiseApplication::instance();
+        app->setExceptionHook([](QObject* sender, const std::exception& e) { crash::report(sender, e, nullptr); });
+        const auto restore = qScopeGuard([app] {
+            crash::setAskHook({});
+            app->setExceptionHook({});
+        });
+        m_saveAnswer = FileCommands::SaveChoice{path("gone/x.pwx"), SaveType::Plain};
+        QVERIFY(!form->close());
+        QVERIFY(form->isVisible());
+        QCOMPARE(reported, 1);
+
+        m_saveAnswer = FileCommands::SaveChoice{path("kept.pwx"), SaveType::Plain};
+        form->document().fileName = form->untitledName();
+        QVERIFY(form->close());
+        CoverDocument back;
+        loadCoverFile(back, path("kept.pwx"));
+        QCOMPARE(back.titleText, QStringLiteral("Edited"));
+        QFile::remove(path("kept.pwx"));
+    }
+
+    // While a compressed save runs, Ctrl+S, Load, New and edits start nothing and change nothing.
+    void commandsWaitForABackgroundSave() {
+        auto form = window();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        int saves = 0;
+        form->fileCommands().onSaveStarted = [&saves] { ++saves; };
+        QSemaphore workerMayWrite;
+        form->fileCommands().beforeBackgroundWrite = [&workerMayWrite] { workerMayWrite.acquire(); };
+        form->unsavedChanges().ask = [](const QString&) { return UnsavedChanges::Answer::Discard; };
+        form->document().titleText = QStringLiteral("Saved");
+        form->document().saveType = SaveType::Compressed;
+        form->document().fileName = path("busy.plw.comp");
+
+        bool checked = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            const auto letWorkerWrite = qScopeGuard([&workerMayWrite] { workerMayWrite.release(); });
+            QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
+            for (const char* name : {"Save1", "Saveas1", "New1", "Load1", "Exit1", "Print1"}) {
+                auto* action = form->findChild<QAction*>(QString::fromLatin1(name));
+                QVERIFY(!action->isEnabled());
+                action->trigger();
+            }
+            auto* title = form->findChild<QLineEdit*>(QStringLiteral("FlatEdit2"));
+            QVERIFY(!title->isEnabled());
+            QTest::keyClicks(title, QStringLiteral("x"));
+            QVERIFY(!form->close());
+            checked = true;
+        });
+        QVERIFY(form->fileCommands().Save1Click());
+        QVERIFY(checked);
+        QCOMPARE(saves, 1);
+        QCOMPARE(form->document().titleText, QStringLiteral("Saved"));
+        QVERIFY(form->findChild<QAction*>(QStringLiteral("Save1"))->isEnabled());
+        CoverDocument back;
+        loadCoverFile(back, path("busy.plw.comp"));
+        QCOMPARE(back.titleText, QStringLiteral("Saved"));
+        QFile::remove(path("busy.plw.comp"));
+    }
+
+    void charactersTheCodePageLacksAreNamed_data() {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("1252 lacks r with caron") << QByteArray("1252") << "titleText: ř\nnote: ř\n";
+        QTest::newRow("1250 has it") << QByteArray("1250") << "";
+    }
+    void charactersTheCodePageLacksAreNamed() {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, question);
+        qputenv("PLATTERWISE_CODEPAGE", codePage);
+        const auto restore = qScopeGuard([] { qunsetenv("PLATTERWISE_CODEPAGE"); });
+        auto form = window();
+        QString asked;
+        form->fileCommands().askSaveLossy = [&asked](const QString& text) {
+            asked = text;
+            return false;
+        };
+        form->document().titleText = QStringLiteral("Dvořák");
+        form->document().note = QStringList{QStringLiteral("ř €")};
+        m_saveAnswer = FileCommands::SaveChoice{path("lossy.pwx"), SaveType::Plain};
+        const bool saved = form->fileCommands().Save1Click();
+        QCOMPARE(saved, question.isEmpty());
+        QCOMPARE(QFile::exists(path("lossy.pwx")), question.isEmpty());
+        if (!question.isEmpty()) {
+            QVERIFY2(asked.contains(question), qPrintable(asked));
+        } else {
+            QVERIFY(asked.isEmpty());
+        }
+        QFile::remove(path("lossy.pwx"));
+    }
+
     void batchSaveAs_data() {
         QTest::addColumn<QStringList>("extra");
         QTest::addColumn<int>("exitCode");
@@ -202,5 +355,9 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFileCommands)
+int main(int argc, char** argv) {
+    PlatterwiseApplication app(argc, argv);
+    TestFileCommands t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_file_commands.moc"

@@ -2,6 +2,7 @@
 #include "app/color_combo_box.h"
 #include "app/crash_report.h"
 #include "app/main_window.h"
+#include "app/unsaved_changes.h"
 #include "base/error.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace pw;
@@ -56,7 +58,7 @@ private Q_SLOTS:
     void cleanup() { form.reset(); }
 
     void startsAsDesigned() {
-        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise"));
+        QCOMPARE(form->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Platterwise"));
         QCOMPARE(form->minimumSize(), QSize(776, 542));
         QCOMPARE(tabs()->currentIndex(), 0);
         const QStringList captions{"Front", "Back", "InLay", "Data", "Track data"};
@@ -269,9 +271,10 @@ private Q_SLOTS:
         clickNode(find<QTreeWidget>("TreeView1")->topLevelItem(0)->child(4));
         d.picture(Side::Back).pictureSource = QStringLiteral("/p.bmp");
 
+        form->unsavedChanges().ask = [](const QString&) { return UnsavedChanges::Answer::Discard; };
         form->findChild<QAction*>(QStringLiteral("New1"))->trigger();
 
-        QCOMPARE(form->windowTitle(), QStringLiteral("Platterwise - noname"));
+        QCOMPARE(form->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Platterwise - noname"));
         QCOMPARE(tabs()->currentIndex(), 0);
         QCOMPARE(find<QLineEdit>("FlatEdit2")->text(), QStringLiteral("Disc"));
         QCOMPARE(find<QLineEdit>("FlatEdit1")->text(), QStringLiteral("Disc"));
@@ -314,6 +317,7 @@ private Q_SLOTS:
             asked << text;
             return answer;
         });
+        const auto restore = qScopeGuard([] { crash::setAskHook({}); });
         QPushButton* print = find<QPushButton>("FlatButton2");
         connect(print, &QPushButton::pressed, form.get(), [] { throw Error(QStringLiteral("Broken")); });
         QTest::mouseClick(print, Qt::LeftButton);
@@ -323,7 +327,6 @@ private Q_SLOTS:
         answer = true;
         QTest::mouseClick(print, Qt::LeftButton);
         QVERIFY(!form->isVisible());
-        crash::setAskHook({});
     }
 
     void missingHelpFileIsReported() {
@@ -338,9 +341,52 @@ private Q_SLOTS:
         QVERIFY(shown.contains(QStringLiteral("plw.chm")));
     }
 
-    void exitClosesWithoutQuestion() {
-        form->document().titleText = QStringLiteral("unsaved");
-        form->findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+    // Exit and Close ask only about edits nobody saved; Cancel keeps the window and the edits.
+    void exitAsksOnlyAboutUnsavedEdits_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Exit") << "Exit1";
+        QTest::newRow("Close button") << "FlatButton1";
+    }
+    void exitAsksOnlyAboutUnsavedEdits() {
+        QFETCH(QString, command);
+        int asked = 0;
+        UnsavedChanges::Answer answer = UnsavedChanges::Answer::Cancel;
+        form->unsavedChanges().ask = [&](const QString& text) {
+            ++asked;
+            // The untitled name, as the window title shows it.
+            if (text != QStringLiteral("Save changes to \"noname\"?")) {
+                qWarning("asked: %s", qPrintable(text));
+                return UnsavedChanges::Answer::Cancel;
+            }
+            return answer;
+        };
+        auto run = [&] {
+            if (auto* a = form->findChild<QAction*>(command)) {
+                a->trigger();
+            } else {
+                find<QPushButton>(qPrintable(command))->click();
+            }
+        };
+        find<QLineEdit>("FlatEdit2")->setText(QStringLiteral("unsaved"));
+        QVERIFY(form->isWindowModified());
+        run();
+        QCOMPARE(asked, 1);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->document().titleText, QStringLiteral("unsaved"));
+        answer = UnsavedChanges::Answer::Discard;
+        run();
+        QCOMPARE(asked, 2);
+        QVERIFY(!form->isVisible());
+
+        // Unchanged: nothing is asked.
+        form = std::make_unique<TForm1>();
+        form->show();
+        form->unsavedChanges().ask = [&](const QString&) {
+            ++asked;
+            return UnsavedChanges::Answer::Cancel;
+        };
+        run();
+        QCOMPARE(asked, 2);
         QVERIFY(!form->isVisible());
     }
 };

@@ -5,6 +5,7 @@
 #include "app/crash_report.h"
 #include "app/main_window.h"
 #include "app/picture_commands.h"
+#include "app/unsaved_changes.h"
 #include "platform/scanner.h"
 
 #include <QComboBox>
@@ -159,6 +160,7 @@ private Q_SLOTS:
                        jpeg_fixture::encode(jpeg_fixture::quarters(600, 400)));
         form->findChild<QPushButton*>(button)->click();
         QCOMPARE(errors, QStringList());
+        QVERIFY(form->unsavedChanges().isModified());
         const PictureSlot& s = slot(Side(side));
         QCOMPARE(s.pictureSource, chosen);
         QCOMPARE(s.image.size(), QSize(600, 400)); // the full picture, for printing
@@ -212,8 +214,10 @@ private Q_SLOTS:
     void cancelledDialogChangesNothing() {
         chosen.clear();
         button("FlatButton4")->click();
+        button("FlatButton8")->click(); // clearing an empty side is no edit either
         QVERIFY(errors.isEmpty());
         QVERIFY(!slot(Side::Front).present());
+        QVERIFY(!form->unsavedChanges().isModified());
     }
 
     void clearEmptiesItsSideOnly() {

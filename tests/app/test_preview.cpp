@@ -196,6 +196,23 @@ private Q_SLOTS:
         QCOMPARE(v->singleStep(), 29);
     }
 
+    // A zoom change keeps the point at the centre of the view at the centre.
+    void zoomKeepsTheCentre() {
+        form->previewArea()->setFixedSize(300, 300);
+        form->show();
+        choose(form->zoomPicker(), 1); // 50 %
+        QScrollBar* v = form->previewArea()->verticalScrollBar();
+        QScrollBar* h = form->previewArea()->horizontalScrollBar();
+        v->setValue(200);
+        h->setValue(40);
+        const QSize view = form->previewArea()->viewport()->size();
+        const QPointF before(h->value() + view.width() / 2.0 - 4, v->value() + view.height() / 2.0 - 4);
+        choose(form->zoomPicker(), 3); // 100 %
+        const QPointF after(h->value() + view.width() / 2.0 - 4, v->value() + view.height() / 2.0 - 4);
+        QVERIFY2(qAbs(after.x() - 2 * before.x()) <= 1 && qAbs(after.y() - 2 * before.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2 -> %3,%4").arg(before.x()).arg(before.y()).arg(after.x()).arg(after.y())));
+    }
+
     void clickGivesTheAreaTheFocus() {
         form->show();
         QApplication::setActiveWindow(form.get());

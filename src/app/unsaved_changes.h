@@ -1,0 +1,42 @@
+#pragma once
+
+#include "document/cover_document.h"
+
+#include <functional>
+#include <QString>
+
+namespace pw {
+
+class TForm1;
+
+// Whether the document holds edits that no save has kept, and the question asked before an action
+// (Exit, Close, New, Load) would drop them.
+class UnsavedChanges {
+public:
+    explicit UnsavedChanges(TForm1& form);
+
+    // An edit was made: the window title shows "*".
+    void edited();
+    // The document now matches its file (saved, loaded) or is new: nothing to ask about.
+    void reset();
+    bool isModified() const;
+
+    // Asks "Save changes to "NAME"?" when the document is modified and runs the chosen answer.
+    // True when the action may go on: nothing changed, Discard, or a save that succeeded.
+    bool confirmDiscard();
+
+    enum class Answer { Save, Discard, Cancel };
+    // The question box, replaceable in tests.
+    std::function<Answer(const QString& text)> ask;
+
+private:
+    Answer showQuestion(const QString& text);
+
+    TForm1& m_form;
+    bool m_modified = false;
+    // The document as last saved, loaded or made new: edits made by code that did not report them
+    // still count when the content differs.
+    CoverDocument m_kept;
+};
+
+} // namespace pw
