@@ -81,6 +81,8 @@ private Q_SLOTS:
         FlowSpacing s = spacing;
         s.wordWrap = false;
         const auto out = layoutFlowingText(QStringLiteral("aaaa bbbb cccc"), m, QRect(0, 0, 10, 50), s);
+        QVERIFY(!out.empty()); // an empty layout would pass the loop below without a check
+        QCOMPARE(out.front().ch, QStringLiteral("a"));
         for (const PlacedChar& c : out) {
             QCOMPARE(c.pos.y(), 0);
         }

@@ -433,6 +433,7 @@ private Q_SLOTS:
         setPicture(doc, Side::Front, solidImage(2000, 2000, Qt::blue));
         Composition(layout).compose(doc);
         const int entries = layout.pictureCache().size();
+        QVERIFY(entries > 0); // the resampled picture was stored
         Composition(layout).compose(doc);
         QCOMPARE(layout.pictureCache().size(), entries);
         // A changed picture is resampled again and shows at once.
