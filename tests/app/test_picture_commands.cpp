@@ -1,5 +1,6 @@
 // The picture tabs of the real main window, driven as a user drives them; scanning goes through SANE's
 // test scanner and the real dialogs.
+#include "../pictures/sane_fixture.h"
 #include "../platform/jpeg_fixture.h"
 #include "app/application.h"
 #include "app/crash_report.h"
@@ -117,6 +118,7 @@ class TestPictureCommands : public QObject {
     }
 
 private Q_SLOTS:
+    void initTestCase() { sane_fixture::keepTestBackendLoaded(); }
     void init() {
         form = std::make_unique<TForm1>();
         form->show();

@@ -4,6 +4,7 @@
 #include "pictures/picture_slots.h"
 #include "pictures/scan_acquisition.h"
 #include "pictures/scan_image.h"
+#include "sane_fixture.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -68,6 +69,8 @@ private:
     }
 
 private Q_SLOTS:
+    void initTestCase() { sane_fixture::keepTestBackendLoaded(); }
+
     // ---- picture files ----
 
     void readsJpegByEitherNameAndOtherKinds_data() {
