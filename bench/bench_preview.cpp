@@ -4,9 +4,15 @@
 #include "layout/page_renderer.h"
 #include "layout/preview_control.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstring>
 #include <QGuiApplication>
 #include <QPainter>
+#include <thread>
+#include <time.h>
+#include <vector>
 
 using namespace pw;
 
@@ -93,6 +99,94 @@ BENCHMARK(BM_RefreshAfterPictureChange)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(10);
+
+double clockMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+double processCpuMs() {
+    return clockMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+double threadCpuMs() {
+    return clockMs(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The floor of resampling a picture: every byte of it read once, in two bands on the two cores.
+std::uint64_t readEveryByte(const QImage& img) {
+    // Eight bytes at a time, so the reads and not the adding set the pace.
+    auto sum = [&img](int y0, int y1, std::uint64_t* out) {
+        std::uint64_t s = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uchar* line = img.constScanLine(y);
+            for (qsizetype i = 0; i + 8 <= img.bytesPerLine(); i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, line + i, 8);
+                s += word;
+            }
+        }
+        *out = s;
+    };
+    std::uint64_t a = 0, b = 0;
+    {
+        std::jthread other(sum, img.height() / 2, img.height(), &b);
+        sum(0, img.height() / 2, &a);
+    }
+    return a + b;
+}
+
+// The first refresh after a cover is opened: all three pictures are new and resampled, on both cores.
+// Each round also reads every byte of the three pictures once on both cores, the floor of the same
+// work, so the ratio holds on a busy machine. Counters: min / median / max of the rounds.
+void BM_FirstRefreshAfterOpen(benchmark::State& state) {
+    CoverDocument doc = rgb888Document();
+    for (Side side : AllSides) {
+        doc.picture(side).image = doc.picture(side).image.convertToFormat(QImage::Format_BGR888);
+    }
+    std::vector<double> ms, floorMs, ratio, cpuMs, threadMs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TForm2 layout;
+        TLRPreviewControl control;
+        for (Side side : AllSides) {
+            QImage changed = doc.picture(side).image;
+            changed.setPixel(0, 0, 0); // a new picture for every cache, as after a load
+            doc.picture(side).image = changed;
+        }
+        auto start = std::chrono::steady_clock::now();
+        std::uint64_t sum = 0;
+        for (Side side : AllSides) {
+            sum += readEveryByte(doc.picture(side).image);
+        }
+        benchmark::DoNotOptimize(sum);
+        floorMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.ResumeTiming();
+        start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuMs(), threadStart = threadCpuMs();
+        refresh(layout, control, doc, 50);
+        ms.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpuMs.push_back(processCpuMs() - cpuStart);
+        threadMs.push_back(threadCpuMs() - threadStart);
+        ratio.push_back(ms.back() / floorMs.back());
+    }
+    for (auto* v : {&ms, &floorMs, &ratio, &cpuMs, &threadMs}) {
+        std::sort(v->begin(), v->end());
+    }
+    state.counters["min_ms"] = ms.front();
+    state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["max_ms"] = ms.back();
+    state.counters["floor_median_ms"] = floorMs[floorMs.size() / 2];
+    // CPU time of the whole process and of this thread alone: on a busy machine the wall-clock time
+    // says how long others kept the cores, these how much work the refresh is.
+    state.counters["cpu_median_ms"] = cpuMs[cpuMs.size() / 2];
+    state.counters["thread_cpu_median_ms"] = threadMs[threadMs.size() / 2];
+    state.counters["ratio_min"] = ratio.front();
+    state.counters["ratio_median"] = ratio[ratio.size() / 2];
+    state.counters["ratio_max"] = ratio.back();
+}
+BENCHMARK(BM_FirstRefreshAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 
 // Drawing the composed page alone at scale 1.
 void BM_RenderPage(benchmark::State& state) {

@@ -11,6 +11,10 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool cabextract poppler-utils
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev libbenchmark-dev
+  libcddb2-dev # a second CDDB client that the tests check the CDDB client against
+  libdiscid-dev # an independent disc id for the CD tests
+  # Desktop integration: entry/metadata validators, MIME database, icon rendering, manual, .deb
+  desktop-file-utils appstream shared-mime-info xdg-utils librsvg2-bin python3-markdown dpkg-dev file libglib2.0-bin
   # SANE's "test" scanner for the scanner tests; ImageMagick as the second reader of the bitmap tests
   libsane1 imagemagick
 )

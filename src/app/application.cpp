@@ -1,5 +1,6 @@
 #include "app/application.h"
 
+#include "app/command_icons.h"
 #include "base/error.h"
 
 #include <cstdio>
@@ -8,6 +9,8 @@ namespace pw {
 
 PlatterwiseApplication::PlatterwiseApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Platterwise"));
+    setDesktopFileName(QStringLiteral("org.platterwise.Platterwise"));
+    setWindowIcon(icons::applicationIcon());
 }
 
 PlatterwiseApplication* PlatterwiseApplication::instance() {

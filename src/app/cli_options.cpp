@@ -1,4 +1,5 @@
 #include "app/cli.h"
+#include "app/cli_cddb.h"
 #include "app/cli_layout.h"
 
 #include "base/ansi_text.h"
@@ -6,6 +7,8 @@
 #include "document/document_fields.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
+#include "tracks/audio_cd.h"
+#include "tracks/track_list.h"
 
 namespace pw::cli {
 
@@ -105,6 +108,39 @@ void dump(BatchJob& job) {
 
 const std::vector<CliOption>& optionTable() {
     static const std::vector<CliOption> table{
+        {{QStringLiteral("read-cd")},
+         QStringLiteral("DEVICE"),
+         QStringLiteral(
+             "Replace the track list from the disc in DEVICE (a drive, a CUE sheet or a TOC file)."),
+         100,
+         [](BatchJob& job) {
+             tracklist::replaceAllTracks(job.doc.tracks,
+                                         readAudioCdTracks(job.parser.value(QStringLiteral("read-cd"))));
+         },
+         [](const QCommandLineParser& parser) {
+             if (parser.values(QStringLiteral("read-cd")).size() > 1) {
+                 throw UsageError(QStringLiteral("--read-cd may be given once."));
+             }
+         }},
+        {{QStringLiteral("cddb-lookup")},
+         QStringLiteral("DEVICE"),
+         QStringLiteral("Name the tracks from CDDB with the disc in DEVICE (a drive or a disc image), as the "
+                        "\"CDDB\" button does."),
+         120,
+         cddbLookup,
+         checkCddbOptions},
+        {{QStringLiteral("server")},
+         QStringLiteral("URL"),
+         QStringLiteral("The CDDB server for --cddb-lookup (http://host/~cddb)."),
+         120,
+         {},
+         checkCddbOptions},
+        {{QStringLiteral("album")},
+         QStringLiteral("N"),
+         QStringLiteral("With --cddb-lookup: take the N-th of several matching albums (from 1)."),
+         120,
+         {},
+         checkCddbOptions},
         {{QStringLiteral("print-tracks")},
          QStringLiteral("TRACKS"),
          QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."),

@@ -1,11 +1,14 @@
 #include "app/crash_report.h"
 
+#include "app/program_paths.h"
+
 #include "base/ansi_text.h"
 #include "base/error.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -74,7 +77,26 @@ QString warningText(const QString& message, const QString& supportMail) {
 }
 
 QString logPath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("dumperror.log"));
+    return QDir(paths::programDir()).filePath(QStringLiteral("dumperror.log"));
+}
+
+QStringList logPaths() {
+    QStringList candidates{logPath()};
+    const QString user = paths::userDataDir();
+    if (!user.isEmpty()) {
+        candidates << QDir(user).filePath(QStringLiteral("dumperror.log"));
+    }
+    return candidates;
+}
+
+QString writeLog(const QStringList& candidates, const QByteArray& bytes) {
+    for (const QString& path : candidates) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (appendToLog(path, bytes)) {
+            return path;
+        }
+    }
+    return {};
 }
 
 QString supportMail() {
@@ -95,7 +117,7 @@ bool report(QObject* sender, const std::exception& error, QWidget* parent) {
     const QString message = errorMessage(error);
     const QString rec = record(QDateTime::currentDateTime(), QString::fromLatin1(errorTypeName(error)),
                                message, senderChain(sender), systemLine());
-    appendToLog(logPath(), toAnsi(rec));
+    writeLog(logPaths(), toAnsi(rec));
 
     const QString text = warningText(message, supportMail());
     if (askHook()) {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 class QWidget;
@@ -32,6 +33,14 @@ QString warningText(const QString& message, const QString& supportMail);
 
 // "dumperror.log" in the folder of the executable.
 QString logPath();
+
+// Where the log is written, in order: logPath(), then "dumperror.log" in the user's data folder for an
+// installed program whose folder is not writable.
+QStringList logPaths();
+
+// Appends bytes to the first of the candidates that can be written (creating its folder); returns that
+// path, or an empty text when none could.
+QString writeLog(const QStringList& candidates, const QByteArray& bytes);
 
 // The support mail address named in the warning (setting "supportMail").
 QString supportMail();

@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include "app/main_window.h"
+#include "app/user_settings.h"
 #include "app/unsaved_changes.h"
 #include "base/ansi_text.h"
 #include "document/cover_file.h"
@@ -52,6 +53,8 @@ std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QStri
     dialog.selectNameFilter(saveFilters().value(currentType == SaveType::Compressed ? 1 : 0));
     if (currentName != m_form.untitledName()) {
         dialog.selectFile(currentName);
+    } else if (const QString folder = settings::lastFolder(settings::FolderKind::Covers); !folder.isEmpty()) {
+        dialog.setDirectory(folder);
     }
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
         SaveDialog1TypeChange(dialog, int(saveFilters().indexOf(filter)));
@@ -59,6 +62,7 @@ std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QStri
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
+    settings::rememberFolder(settings::FolderKind::Covers, dialog.selectedFiles().front());
     const bool compressed = saveFilters().indexOf(dialog.selectedNameFilter()) == 1;
     return SaveChoice{dialog.selectedFiles().front(), compressed ? SaveType::Compressed : SaveType::Plain};
 }
@@ -72,9 +76,13 @@ QString FileCommands::showOpenDialog() {
     dialog.setNameFilters(openFilters());
     dialog.selectNameFilter(openFilters().value(2));
     dialog.setDefaultSuffix(QStringLiteral("pwx"));
+    if (const QString folder = settings::lastFolder(settings::FolderKind::Covers); !folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
+    settings::rememberFolder(settings::FolderKind::Covers, dialog.selectedFiles().front());
     return dialog.selectedFiles().front();
 }
 

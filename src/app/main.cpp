@@ -1,11 +1,14 @@
 #include "app/application.h"
 #include "app/cli.h"
 #include "app/main_window.h"
+#include "app/user_settings.h"
+#include "app/splash_window.h"
 #include "base/error.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
@@ -52,19 +55,31 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
     qInstallMessageHandler(previous);
 
     std::unique_ptr<pw::TForm1> form;
-    // The message loop has not started: a failure while the window is made or the command-line file
-    // loads ends the program before the window shows.
-    try {
-        form = std::make_unique<pw::TForm1>();
-        if (!args.isEmpty()) {
-            form->LoadFirst(true, args.front());
+    std::optional<QString> failure;
+    {
+        // The splash window stands while the window is made and the command-line file loads, and goes
+        // before anything else shows, whatever happened.
+        pw::TForm3 splash;
+        splash.showAndWait();
+        // The message loop has not started: a failure here ends the program before the window shows.
+        try {
+            form = std::make_unique<pw::TForm1>();
+            if (!args.isEmpty()) {
+                form->LoadFirst(true, args.front());
+            }
+        } catch (const std::exception& e) {
+            failure = pw::errorMessage(e);
         }
-    } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Application Error"), pw::errorMessage(e));
+    }
+    if (failure) {
+        QMessageBox::critical(nullptr, QStringLiteral("Application Error"), *failure);
         return 1;
     }
+    pw::settings::restoreWindow(*form);
     form->show();
-    return app.exec();
+    const int code = app.exec();
+    pw::settings::saveWindow(*form);
+    return code;
 }
 
 // Batch mode draws with Qt GUI alone: no widgets, no window system.

@@ -1,12 +1,21 @@
 #include "app/main_window.h"
 
+#include "app/about_box.h"
 #include "app/application.h"
+#include "app/cddb_lookup_controller.h"
+#include "app/command_icons.h"
 #include "app/crash_report.h"
+#include "app/drive_picker.h"
 #include "app/file_commands.h"
 #include "app/picture_commands.h"
+#include "app/interface_texts.h"
+#include "app/keyboard_access.h"
 #include "app/preview_controller.h"
+#include "app/program_paths.h"
+#include "app/track_editor.h"
 #include "app/unsaved_changes.h"
 #include "app/version.h"
+#include "tracks/cd_info.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -53,8 +62,16 @@ constexpr PictureControls PictureTabs[3] = {
     {"bmp_inlay", {201, 340}, "FlatButton19", "FlatButton20", "scan_inlay"},
 };
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback) {
-    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+// The theme's icon of that freedesktop.org name, or our own drawing of it.
+QIcon themed(const char* name) {
+    return icons::commandIcon(QString::fromLatin1(name), QString::fromLatin1(name));
+}
+
+using keyboard::standardShortcut;
+
+// Our own drawing: commands that have no freedesktop.org name.
+QIcon own(const char* name) {
+    return icons::ownCommandIcon(QString::fromLatin1(name));
 }
 
 } // namespace
@@ -67,10 +84,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_unsaved = std::make_unique<UnsavedChanges>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
     m_pictures = std::make_unique<PictureCommands>(*this);
+    m_cddb = std::make_unique<CddbLookupController>(*this);
 
     buildActions();
     buildMenus();
     buildToolBar();
+    keyboard::addMenuBarKey(*this);
 
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("CentralPanel"));
@@ -126,51 +145,68 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// CDDB proxy settings, interface languages, CD drives and CDDB servers are not supported yet: the
-// program runs with its defaults, as it does when their files are absent.
-void TForm1::loadProxySettings() {}
-void TForm1::applyInterfaceLanguage() {}
-void TForm1::fillDrivePicker() {}
-void TForm1::fillServerPicker() {}
+// "cddb.cfg" in the program's folder, or else in the user's data folder.
+void TForm1::loadProxySettings() {
+    const QString path = paths::findConfigFile(QStringLiteral("cddb.cfg"));
+    if (!path.isEmpty()) {
+        m_cddb->LoadProxySettings(path);
+    }
+}
+
+// The server list is looked for in the current folder.
+void TForm1::fillServerPicker() {
+    m_cddb->fillServerPicker(QStringLiteral("cddb_srv.txt"));
+}
+
+void TForm1::fillDrivePicker() {
+    m_trackEditor->drives().fill(ListCDDrives());
+}
+
+// A translation in the program's folder ("language.dll", or "language.txt" beside it), or else in the
+// user's data folder (an installed program's folder is not the user's to write), replaces the
+// captions; without one, or with one that cannot be read, the designed captions stay.
+void TForm1::applyInterfaceLanguage() {
+    for (const QString& folder : {paths::programDir(), paths::userDataDir()}) {
+        if ((m_language = StringTable::loadFromFolder(folder))) {
+            break;
+        }
+    }
+    if (m_language) {
+        applyInterfaceTexts(
+            this, [this](int number) { return m_language->text(number); }, m_untitledName);
+    }
+}
 
 void TForm1::buildActions() {
     struct Def {
         QAction** slot;
         const char* name;
-        const char* caption;
         QKeySequence key;
         QIcon icon;
+        const char* untranslated = nullptr; // the caption of an entry no language text replaces
     };
-    QStyle* st = QApplication::style();
     const Def defs[] = {
-        {&m_actNew, "New1", "New", {}, themed("document-new", QStyle::SP_FileIcon)},
-        {&m_actLoad, "Load1", "Load ", QKeySequence(Qt::CTRL | Qt::Key_O),
-         themed("document-open", QStyle::SP_DialogOpenButton)},
-        {&m_actSave, "Save1", "Save", QKeySequence(Qt::CTRL | Qt::Key_S),
-         themed("document-save", QStyle::SP_DialogSaveButton)},
-        {&m_actSaveAs, "Saveas1", "Save as ...", {}, themed("document-save-as", QStyle::SP_DialogSaveButton)},
-        {&m_actPrint, "Print1", "Print ...", QKeySequence(Qt::CTRL | Qt::Key_P),
-         themed("document-print", QStyle::SP_FileDialogDetailedView)},
-        {&m_actExit, "Exit1", "Exit", {}, themed("application-exit", QStyle::SP_DialogCloseButton)},
-        {&m_actTab[0], "Front1", "Front", QKeySequence(Qt::CTRL | Qt::Key_1),
-         st->standardIcon(QStyle::SP_ArrowRight)},
-        {&m_actTab[1], "Back1", "Back", QKeySequence(Qt::CTRL | Qt::Key_2),
-         st->standardIcon(QStyle::SP_ArrowLeft)},
-        {&m_actTab[2], "InLay1", "InLay", QKeySequence(Qt::CTRL | Qt::Key_3),
-         st->standardIcon(QStyle::SP_FileDialogListView)},
-        {&m_actTab[3], "Data1", "Data", QKeySequence(Qt::CTRL | Qt::Key_4),
-         st->standardIcon(QStyle::SP_FileDialogInfoView)},
-        {&m_actTab[4], "Track1", "Track", QKeySequence(Qt::CTRL | Qt::Key_5),
-         st->standardIcon(QStyle::SP_MediaPlay)},
-        {&m_actRefresh, "Refresh1", "Refresh", QKeySequence(Qt::CTRL | Qt::Key_R),
-         themed("view-refresh", QStyle::SP_BrowserReload)},
-        {&m_actHelp, "Programhelp1", "Program help", QKeySequence(Qt::Key_F1),
-         themed("help-contents", QStyle::SP_DialogHelpButton)},
-        {&m_actAbout, "About1", "About", QKeySequence(Qt::SHIFT | Qt::Key_F1),
-         themed("help-about", QStyle::SP_MessageBoxInformation)},
+        {&m_actNew, "New1", standardShortcut(QKeySequence::New, Qt::CTRL | Qt::Key_N),
+         themed("document-new")},
+        {&m_actLoad, "Load1", QKeySequence(Qt::CTRL | Qt::Key_O), themed("document-open")},
+        {&m_actSave, "Save1", QKeySequence(Qt::CTRL | Qt::Key_S), themed("document-save")},
+        {&m_actSaveAs, "Saveas1", standardShortcut(QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         themed("document-save-as")},
+        {&m_actPrint, "Print1", QKeySequence(Qt::CTRL | Qt::Key_P), themed("document-print")},
+        {&m_actExit, "Exit1", standardShortcut(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q),
+         themed("application-exit")},
+        {&m_actTab[0], "Front1", QKeySequence(Qt::CTRL | Qt::Key_1), own("cover-front")},
+        {&m_actTab[1], "Back1", QKeySequence(Qt::CTRL | Qt::Key_2), own("cover-back")},
+        {&m_actTab[2], "InLay1", QKeySequence(Qt::CTRL | Qt::Key_3), own("cover-inlay"), "&InLay"},
+        {&m_actTab[3], "Data1", QKeySequence(Qt::CTRL | Qt::Key_4), own("cover-data")},
+        {&m_actTab[4], "Track1", QKeySequence(Qt::CTRL | Qt::Key_5), own("cover-tracks"), "&Track"},
+        {&m_actRefresh, "Refresh1", QKeySequence(Qt::CTRL | Qt::Key_R), themed("view-refresh")},
+        {&m_actHelp, "Programhelp1", QKeySequence(Qt::Key_F1), themed("help-contents")},
+        {&m_actAbout, "About1", QKeySequence(Qt::SHIFT | Qt::Key_F1), themed("help-about")},
     };
     for (const Def& d : defs) {
-        auto* a = new QAction(d.icon, QString::fromLatin1(d.caption), this);
+        auto* a = new QAction(
+            d.icon, d.untranslated ? QString::fromLatin1(d.untranslated) : designedCaption(d.name), this);
         a->setObjectName(QString::fromLatin1(d.name));
         a->setShortcut(d.key);
         a->setShortcutContext(Qt::WindowShortcut);
@@ -193,19 +229,19 @@ void TForm1::buildActions() {
 void TForm1::buildMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = bar->addMenu(QStringLiteral("File"));
+    QMenu* file = bar->addMenu(designedCaption("File1"));
     file->setObjectName(QStringLiteral("File1"));
     file->addActions({m_actNew, m_actLoad, m_actSave, m_actSaveAs});
     file->addSeparator();
     file->addAction(m_actPrint);
     file->addSeparator();
     file->addAction(m_actExit);
-    QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu* edit = bar->addMenu(designedCaption("Edit1"));
     edit->setObjectName(QStringLiteral("Edit1"));
     edit->addActions({m_actTab[0], m_actTab[1], m_actTab[2], m_actTab[3], m_actTab[4]});
     edit->addSeparator();
     edit->addAction(m_actRefresh);
-    QMenu* help = bar->addMenu(QStringLiteral("Help"));
+    QMenu* help = bar->addMenu(designedCaption("Help1"));
     help->setObjectName(QStringLiteral("Help1"));
     help->addAction(m_actHelp);
     help->addSeparator();
@@ -242,20 +278,23 @@ QWidget* TForm1::buildEditorPanel() {
     m_pageControl = new QTabWidget(panel);
     m_pageControl->setObjectName(QStringLiteral("PageControl1"));
     m_pageControl->tabBar()->setExpanding(false);
-    m_pageControl->addTab(buildPicturePage(Side::Front), m_actTab[0]->icon(), QStringLiteral("Front"));
-    m_pageControl->addTab(buildPicturePage(Side::Back), m_actTab[1]->icon(), QStringLiteral("Back"));
-    m_pageControl->addTab(buildPicturePage(Side::Inlay), m_actTab[2]->icon(), QStringLiteral("InLay"));
-    m_pageControl->addTab(buildDataTab(), m_actTab[3]->icon(), QStringLiteral("Data"));
-    m_pageControl->addTab(buildTrackTab(), m_actTab[4]->icon(), QStringLiteral("Track data"));
+    m_pageControl->addTab(buildPicturePage(Side::Front), m_actTab[0]->icon(),
+                          designedCaption("PageControl1", 0));
+    m_pageControl->addTab(buildPicturePage(Side::Back), m_actTab[1]->icon(),
+                          designedCaption("PageControl1", 1));
+    m_pageControl->addTab(buildPicturePage(Side::Inlay), m_actTab[2]->icon(),
+                          designedCaption("PageControl1", 2));
+    m_pageControl->addTab(buildDataTab(), m_actTab[3]->icon(), designedCaption("PageControl1", 3));
+    m_pageControl->addTab(buildTrackTab(), m_actTab[4]->icon(), designedCaption("PageControl1", 4));
     col->addWidget(m_pageControl, 1);
 
     auto* strip = new QWidget(panel);
     strip->setObjectName(QStringLiteral("EditorButtons"));
     strip->setFixedHeight(52);
-    auto* closeButton = new QPushButton(QStringLiteral("Close"), strip);
+    auto* closeButton = new QPushButton(designedCaption("FlatButton1"), strip);
     closeButton->setObjectName(QStringLiteral("FlatButton1"));
     closeButton->setGeometry(8, 12, 61, 25);
-    auto* printButton = new QPushButton(QStringLiteral("Print ..."), strip);
+    auto* printButton = new QPushButton(designedCaption("FlatButton2"), strip);
     printButton->setObjectName(QStringLiteral("FlatButton2"));
     printButton->setGeometry(80, 12, 365, 25);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
@@ -275,10 +314,9 @@ QWidget* TForm1::buildPicturePage(Side side) {
     box->setScaledContents(true);
     m_pictureBox[int(side)] = box;
     const int y = 8 + pc.size.height() + 8;
-    const char* captions[3] = {"Get image ...", "Clear", "Scan"};
     const char* names[3] = {pc.getImage, pc.clear, pc.scan};
     for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(QString::fromLatin1(captions[i]), page);
+        auto* b = new QPushButton(designedCaption(names[i]), page);
         b->setObjectName(QString::fromLatin1(names[i]));
         b->setGeometry(box->x() + i * 100, y, 93, 25);
     }
@@ -315,9 +353,9 @@ QWidget* TForm1::buildPreviewPanel() {
     refresh->setGeometry(8, 4, 23, 23);
     m_viewPicker = new QComboBox(bar);
     m_viewPicker->setObjectName(QStringLiteral("FlatComboBox4"));
-    m_viewPicker->addItems({QStringLiteral("Front, Back"), QStringLiteral("InLay")});
+    m_viewPicker->addItems({designedCaption("FlatComboBox4", 0), designedCaption("FlatComboBox4", 1)});
     m_viewPicker->setGeometry(44, 4, 129, 21);
-    auto* zoomLabel = new QLabel(QStringLiteral("Zoom"), bar);
+    auto* zoomLabel = new QLabel(designedCaption("zoomLabel"), bar);
     zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
     zoomLabel->move(184, 8);
     m_zoomPicker = new QComboBox(bar);
@@ -413,6 +451,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    m_language.reset();
     event->accept();
 }
 
@@ -458,7 +497,13 @@ void TForm1::Refresh1Click() {
     update();
 }
 
+// The help file in the program's folder; without one, the installed manual in the desktop's browser.
 void TForm1::ProgramHelp1Click() {
+    const QString manual = paths::manualIndex();
+    if (!QFileInfo::exists(m_helpFile) && !manual.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
+        return;
+    }
     if (!QFileInfo::exists(m_helpFile)) {
         QMessageBox::information(this, QStringLiteral("Program help"),
                                  QStringLiteral("The help file \"%1\" was not found.").arg(m_helpFile));
@@ -468,8 +513,11 @@ void TForm1::ProgramHelp1Click() {
 }
 
 void TForm1::About1Click() {
-    QMessageBox::about(this, QStringLiteral("About"),
-                       QStringLiteral("Platterwise\nversion %1 ENG").arg(versionText()));
+    TForm4 box;
+    if (m_language) {
+        box.setWindowTitle(m_language->text(391).value_or(box.windowTitle()));
+    }
+    box.exec();
 }
 
 } // namespace pw

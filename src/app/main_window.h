@@ -1,9 +1,11 @@
 #pragma once
 
+#include "base/string_table.h"
 #include "document/cover_document.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QMainWindow>
 
 class QAction;
@@ -26,11 +28,13 @@ class QTreeWidgetItem;
 
 namespace pw {
 
+class CddbLookupController;
 class ColorComboBox;
 class FileCommands;
 class PictureCommands;
 class PreviewController;
 class SizeSpinEdit;
+class TrackEditor;
 class UnsavedChanges;
 
 // The main window: the editor on the left, the preview on the right, menus and tool bar.
@@ -62,6 +66,9 @@ public:
     QComboBox* viewPicker() const { return m_viewPicker; }
     QComboBox* zoomPicker() const { return m_zoomPicker; }
 
+    // The interface language loaded at start-up, until the window closes; null when none is.
+    const StringTable* interfaceLanguage() const { return m_language ? &*m_language : nullptr; }
+
     FileCommands& fileCommands() { return *m_files; }
     PictureCommands& pictureCommands() { return *m_pictures; }
     // Shows the side's picture in its picture box, or the empty-slot look.
@@ -85,6 +92,9 @@ public:
     };
     bool isBusy() const { return m_busy; }
     PreviewController& preview() { return *m_preview; }
+    CddbLookupController& cddbLookup() { return *m_cddb; }
+    // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
+    TrackEditor& trackEditor() { return *m_trackEditor; }
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -148,6 +158,7 @@ private:
     bool m_showing = false; // true while showDocument() writes the controls
     bool m_busy = false;    // a BusyScope lives
     QColor m_lastDialogColor = Qt::black;
+    std::optional<StringTable> m_language;
 
     QAction* m_actNew = nullptr;
     QAction* m_actLoad = nullptr;
@@ -196,6 +207,8 @@ private:
     std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<PreviewController> m_preview;
+    std::unique_ptr<CddbLookupController> m_cddb;
+    TrackEditor* m_trackEditor = nullptr; // owned by its page
 };
 
 } // namespace pw

@@ -1,8 +1,11 @@
 // The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
 // binding of their controls to the cover document.
+#include "app/cddb_lookup_controller.h"
 #include "app/color_combo_box.h"
+#include "app/interface_texts.h"
 #include "app/main_window.h"
 #include "app/size_spin_edit.h"
+#include "app/track_editor.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -29,8 +32,9 @@ template <typename W> W* named(W* w, const char* name) {
     return w;
 }
 
-QLabel* label(const QString& text, QWidget* parent, int x, int y) {
-    auto* l = new QLabel(text, parent);
+// A label with its designed caption.
+QLabel* label(const char* name, QWidget* parent, int x, int y) {
+    auto* l = named(new QLabel(designedCaption(name), parent), name);
     l->move(x, y);
     return l;
 }
@@ -128,13 +132,12 @@ QWidget* TForm1::buildDataTab() {
         const char* caption;
         int pageNumber;
     };
-    const Node nodes[] = {{"This cover", 5}, {"Title", 1}, {"Subtitle", 2},    {"Front", 3},
-                          {"Back", 4},       {"Inlay", 7}, {"Audio tracks", 6}};
-    auto* root = new QTreeWidgetItem(m_tree, {QString::fromLatin1(nodes[0].caption)});
-    root->setData(0, Qt::UserRole, nodes[0].pageNumber);
+    const int pageNumbers[] = {5, 1, 2, 3, 4, 7, 6}; // of the nodes in tree order
+    auto* root = new QTreeWidgetItem(m_tree, {designedCaption("TreeView1", 0)});
+    root->setData(0, Qt::UserRole, pageNumbers[0]);
     for (int i = 1; i < 7; ++i) {
-        auto* child = new QTreeWidgetItem(root, {QString::fromLatin1(nodes[i].caption)});
-        child->setData(0, Qt::UserRole, nodes[i].pageNumber);
+        auto* child = new QTreeWidgetItem(root, {designedCaption("TreeView1", i)});
+        child->setData(0, Qt::UserRole, pageNumbers[i]);
     }
     connect(m_tree, &QTreeWidget::itemClicked, this, &TForm1::TreeView1Click);
 
@@ -174,11 +177,12 @@ void TForm1::buildDataPages() {
 QWidget* TForm1::buildTitlePage(bool subtitle) {
     const int k = subtitle ? 1 : 0;
     auto* page = named(new QWidget, subtitle ? "subtitle" : "Title");
-    headerBar(subtitle ? QStringLiteral("Subtitle") : QStringLiteral("Title"), page);
-    label(QStringLiteral("Text"), page, 8, 24);
+    const char* header = subtitle ? "subtitleHeader" : "titleHeader";
+    headerBar(designedCaption(header), page)->setObjectName(QString::fromLatin1(header));
+    label(subtitle ? "subtitleTextLabel" : "titleTextLabel", page, 8, 24);
     m_titleEdit[k] = named(new QLineEdit(page), subtitle ? "FlatEdit1" : "FlatEdit2");
     m_titleEdit[k]->setGeometry(8, 40, PageWidth - 16, 21);
-    label(QStringLiteral("Size"), page, 8, 68);
+    label(subtitle ? "subtitleSizeLabel" : "titleSizeLabel", page, 8, 68);
     m_sizeEdit[k] = named(new SizeSpinEdit(page), subtitle ? "FlatSpinEditInteger2" : "FlatSpinEditInteger1");
     m_sizeEdit[k]->setGeometry(8, 84, 60, 21);
     m_boldButton[k] = named(new QToolButton(page), subtitle ? "FlatSpeedButton2" : "FlatSpeedButton3");
@@ -186,7 +190,7 @@ QWidget* TForm1::buildTitlePage(bool subtitle) {
     makeBold(m_boldButton[k]);
     m_boldButton[k]->setCheckable(true);
     m_boldButton[k]->setGeometry(76, 84, 23, 21);
-    label(QStringLiteral("Alignment"), page, 8, 112);
+    label(subtitle ? "subtitleAlignmentLabel" : "titleAlignmentLabel", page, 8, 112);
     static const char* const names[2][3] = {{"disk_all", "disk_alc", "disk_alr"},
                                             {"subtit_all", "subtit_alc", "subtit_alr"}};
     static const char* const marks[3] = {"L", "C", "R"};
@@ -200,10 +204,10 @@ QWidget* TForm1::buildTitlePage(bool subtitle) {
         connect(b, &QToolButton::clicked, this,
                 [this, subtitle, a = values[i]] { setAlignment(subtitle, a); });
     }
-    auto* color =
-        named(new QPushButton(QStringLiteral("Color"), page), subtitle ? "FlatButton6" : "FlatButton9");
+    const char* colorName = subtitle ? "FlatButton6" : "FlatButton9";
+    auto* color = named(new QPushButton(designedCaption(colorName), page), colorName);
     color->setGeometry(8, 160, 75, 25);
-    label(QStringLiteral("Font name"), page, 8, 194);
+    label(subtitle ? "subtitleFontLabel" : "titleFontLabel", page, 8, 194);
     m_fontBox[k] = fontPicker(page, subtitle ? "FontComboBox2" : "FontComboBox1", 8, 210);
 
     QString CoverDocument::*text = subtitle ? &CoverDocument::subtitleText : &CoverDocument::titleText;
@@ -256,14 +260,14 @@ void TForm1::chooseTextColor(bool subtitle) {
 
 QWidget* TForm1::buildFrontPage() {
     auto* page = named(new QWidget, "FRONT");
-    headerBar(QStringLiteral("Front"), page);
-    m_frontData = named(new QCheckBox(QStringLiteral("front data"), page), "FlatCheckBox2");
+    named(headerBar(designedCaption("frontHeader"), page), "frontHeader");
+    m_frontData = named(new QCheckBox(designedCaption("FlatCheckBox2"), page), "FlatCheckBox2");
     m_frontData->setToolTip(QStringLiteral("show data on front cover side"));
     makeBold(m_frontData);
     m_frontData->move(8, 28);
-    m_frontBorder = named(new QCheckBox(QStringLiteral("add border"), page), "check_front_border");
+    m_frontBorder = named(new QCheckBox(designedCaption("check_front_border"), page), "check_front_border");
     m_frontBorder->move(8, 52);
-    label(QStringLiteral("Front color"), page, 8, 84);
+    label("frontColorLabel", page, 8, 84);
     m_colorBox[0] = named(new ColorComboBox(page), "FlatColorComboBox1");
     m_colorBox[0]->setGeometry(8, 100, 145, 22);
     bindFlag(m_frontData, &CoverDocument::frontData);
@@ -277,21 +281,21 @@ QWidget* TForm1::buildFrontPage() {
 
 QWidget* TForm1::buildBackPage() {
     auto* page = named(new QWidget, "BACK");
-    headerBar(QStringLiteral("Back"), page);
-    m_backData = named(new QCheckBox(QStringLiteral("back data"), page), "FlatCheckBox1");
+    named(headerBar(designedCaption("backHeader"), page), "backHeader");
+    m_backData = named(new QCheckBox(designedCaption("FlatCheckBox1"), page), "FlatCheckBox1");
     m_backData->setToolTip(QStringLiteral("show data on back side of cover"));
     makeBold(m_backData);
     m_backData->move(8, 24);
-    m_backPrint = named(new QCheckBox(QStringLiteral("print"), page), "FlatCheckBox5");
+    m_backPrint = named(new QCheckBox(designedCaption("FlatCheckBox5"), page), "FlatCheckBox5");
     m_backPrint->setToolTip(QStringLiteral("Check if you want to print this side\r\nof cover"));
     makeBold(m_backPrint);
     m_backPrint->move(120, 24);
-    m_backBorder = named(new QCheckBox(QStringLiteral("add border"), page), "check_back_border");
+    m_backBorder = named(new QCheckBox(designedCaption("check_back_border"), page), "check_back_border");
     m_backBorder->move(8, 44);
-    label(QStringLiteral("Back color"), page, 8, 68);
+    label("backColorLabel", page, 8, 68);
     m_colorBox[1] = named(new ColorComboBox(page), "FlatColorComboBox2");
     m_colorBox[1]->setGeometry(8, 84, 145, 22);
-    label(QStringLiteral("Font name"), page, 8, 112);
+    label("backFontLabel", page, 8, 112);
     m_fontBox[2] = fontPicker(page, "FontComboBox3", 8, 128);
     m_fontBox[2]->setGeometry(8, 128, PageWidth - 44, 22);
     m_backBold = named(new QToolButton(page), "FlatSpeedButton4");
@@ -302,7 +306,8 @@ QWidget* TForm1::buildBackPage() {
 
     auto* frame = named(new QFrame(page), "GroupBox1");
     frame->setGeometry(4, 158, PageWidth - 8, 190);
-    headerBar(QStringLiteral("Display text"), frame, true)->setGeometry(0, 0, PageWidth - 8, 17);
+    named(headerBar(designedCaption("displayTextBar"), frame, true), "displayTextBar")
+        ->setGeometry(0, 0, PageWidth - 8, 17);
     static const char* const imageNames[4] = {"Image1", "Image5", "Image6", "Image7"};
     static const int angles[4][2] = {{90, 90}, {90, 270}, {270, 90}, {270, 270}};
     for (int i = 0; i < 4; ++i) {
@@ -350,7 +355,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 QWidget* TForm1::buildNotePage() {
     auto* page = named(new QWidget, "MAIN");
-    QLabel* note = label(QStringLiteral("Note"), page, 8, 8);
+    QLabel* note = label("noteLabel", page, 8, 8);
     note->setToolTip(QStringLiteral("You can write some information about cover"));
     m_note = named(new QPlainTextEdit(page), "FlatMemo1");
     m_note->setGeometry(8, 26, PageWidth - 16, 320);
@@ -366,11 +371,11 @@ QWidget* TForm1::buildNotePage() {
 
 QWidget* TForm1::buildItemsPage() {
     auto* page = named(new QWidget, "ITEMS");
-    headerBar(QStringLiteral("Track list"), page);
-    headerBar(QStringLiteral("Show list of tracks"), page, true, 28);
-    m_backTrackList = named(new QCheckBox(QStringLiteral("Back"), page), "FlatCheckBox4");
+    named(headerBar(designedCaption("itemsHeader"), page), "itemsHeader");
+    named(headerBar(designedCaption("showTracksBar"), page, true, 28), "showTracksBar");
+    m_backTrackList = named(new QCheckBox(designedCaption("FlatCheckBox4"), page), "FlatCheckBox4");
     m_backTrackList->move(8, 52);
-    m_frontTrackList = named(new QCheckBox(QStringLiteral("Front"), page), "FlatCheckBox3");
+    m_frontTrackList = named(new QCheckBox(designedCaption("FlatCheckBox3"), page), "FlatCheckBox3");
     m_frontTrackList->move(108, 52);
     m_frontTrackList->setVisible(false);
     m_frontTrackList->setEnabled(false);
@@ -393,14 +398,14 @@ QWidget* TForm1::buildItemsPage() {
 
 QWidget* TForm1::buildInlayPage() {
     auto* page = named(new QWidget, "INLAY");
-    headerBar(QStringLiteral("InLay"), page);
-    m_inlayPrint = named(new QCheckBox(QStringLiteral("print"), page), "FlatCheckBox6");
+    named(headerBar(designedCaption("inlayHeader"), page), "inlayHeader");
+    m_inlayPrint = named(new QCheckBox(designedCaption("FlatCheckBox6"), page), "FlatCheckBox6");
     m_inlayPrint->setToolTip(QStringLiteral("print inlay"));
     makeBold(m_inlayPrint);
     m_inlayPrint->move(8, 28);
-    m_inlayBorder = named(new QCheckBox(QStringLiteral("add border"), page), "check_inlay_border");
+    m_inlayBorder = named(new QCheckBox(designedCaption("check_inlay_border"), page), "check_inlay_border");
     m_inlayBorder->move(8, 52);
-    label(QStringLiteral("Background color"), page, 8, 84);
+    label("inlayColorLabel", page, 8, 84);
     m_colorBox[2] = named(new ColorComboBox(page), "FlatColorComboBox3");
     m_colorBox[2]->setGeometry(8, 100, 145, 22);
     bindFlag(m_inlayPrint, &CoverDocument::inlayPrint);
@@ -417,13 +422,9 @@ QWidget* TForm1::buildTrackTab() {
     m_trackList = named(new QListWidget(page), "TrackList");
     m_trackList->setGeometry(4, 8, 241, 364);
     m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(m_trackList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-        const int row = m_trackList->row(item);
-        if (!m_showing && row >= 0 && row < m_doc.tracks.size()) {
-            m_doc.tracks[row].print = item->checkState() == Qt::Checked;
-            documentEdited();
-        }
-    });
+    m_trackEditor = new TrackEditor(m_doc, page, m_trackList);
+    connect(m_trackEditor, &TrackEditor::tracksChanged, this, &TForm1::documentEdited);
+    m_cddb->buildControls(page);
     return page;
 }
 
@@ -459,12 +460,7 @@ void TForm1::showDocument() {
     m_inlayPrint->setChecked(m_doc.inlayPrint);
     m_inlayBorder->setChecked(m_doc.inlayBorder);
     m_colorBox[2]->setColor(m_doc.inlayColor);
-    m_trackList->clear();
-    for (const TrackEntry& t : m_doc.tracks) {
-        auto* item = new QListWidgetItem(t.displayLine(), m_trackList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(t.print ? Qt::Checked : Qt::Unchecked);
-    }
+    m_trackEditor->showTracks();
     for (Side side : AllSides) {
         showPicture(side);
     }

@@ -1,4 +1,5 @@
-# The designer of src/app/ (library pw_app): the main window, its dialogs and the crash report.
+# The designer of src/app/ (library pw_app): the main window, its dialogs (about box, splash window)
+# and the crash report.
 set(PW_LAYER_SOURCES
   application.h application.cpp
   crash_report.h crash_report.cpp
@@ -8,8 +9,22 @@ set(PW_LAYER_SOURCES
   file_commands.h file_commands.cpp
   unsaved_changes.h unsaved_changes.cpp
   preview_controller.h preview_controller.cpp
+  album_dialog.h album_dialog.cpp
+  busy_state.h busy_state.cpp
+  cddb_lookup_controller.h cddb_lookup_controller.cpp
+  track_editor.h track_editor.cpp
+  drive_picker.h drive_picker.cpp
+  command_icons.h command_icons.cpp
+  user_settings.h user_settings.cpp
+  keyboard_access.h keyboard_access.cpp
+  interface_texts.h interface_texts.cpp
+  about_box.h about_box.cpp
+  scrolling_credits.h scrolling_credits.cpp
+  url_label.h url_label.cpp
+  splash_window.h splash_window.cpp
   picture_commands.h picture_commands.cpp
   acquire_dialog.h acquire_dialog.cpp
   scanner_source_dialog.h scanner_source_dialog.cpp
   scanner_settings_dialog.h scanner_settings_dialog.cpp
+  ../../resources/splash.qrc
 )

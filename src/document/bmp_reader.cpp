@@ -214,9 +214,38 @@ const char* fileRow(const char* pixels, const Layout& l, int y) {
     return pixels + stride(l) * (l.topDown ? y : l.height - 1 - y);
 }
 
-QImage decodeIndexed(const FileBytes& f, Layout l) {
+// Gathers the rows read into one span of the file and hands it to `done` every few megabytes.
+class RowsRead {
+public:
+    RowsRead(const BytesDone& done, const Layout& l, const char* pixels) : m_done(done), m_l(l), m_pixels(pixels) {}
+
+    // Image row `y` has been read; rows are read in order from the top.
+    void after(int y) {
+        if (!m_done) {
+            return;
+        }
+        const char* row = fileRow(m_pixels, m_l, y);
+        m_begin = m_begin ? std::min(m_begin, row) : row;
+        m_end = std::max(m_end, row + stride(m_l));
+        if (m_end - m_begin >= Step || y == m_l.height - 1) {
+            m_done(m_begin, m_end);
+            m_begin = m_end = nullptr;
+        }
+    }
+
+private:
+    static constexpr qint64 Step = qint64(4) << 20;
+    const BytesDone& m_done;
+    const Layout& m_l;
+    const char* m_pixels;
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
+};
+
+QImage decodeIndexed(const FileBytes& f, Layout l, const BytesDone& done) {
     const QList<QRgb> palette = readPalette(f, l);
     const char* pixels = plainPixels(f, l);
+    RowsRead rowsRead(done, l, pixels);
     const bool mono = l.bitsPerPixel == 1;
     QImage img = newImage(l, mono ? QImage::Format_Mono : QImage::Format_Indexed8);
     int maxIndex = mono ? 1 : 0;
@@ -225,6 +254,7 @@ QImage decodeIndexed(const FileBytes& f, Layout l) {
         uchar* dst = img.scanLine(y);
         if (mono) {
             std::memcpy(dst, src, size_t((l.width + 7) / 8));
+            rowsRead.after(y);
             continue;
         }
         if (l.bitsPerPixel == 4) {
@@ -235,6 +265,7 @@ QImage decodeIndexed(const FileBytes& f, Layout l) {
             std::memcpy(dst, src, size_t(l.width));
         }
         maxIndex = std::max(maxIndex, int(*std::max_element(dst, dst + img.width())));
+        rowsRead.after(y);
     }
     setPalette(img, palette, maxIndex);
     return img;
@@ -248,6 +279,9 @@ class RunLengthDecoder {
 public:
     RunLengthDecoder(QImage& img, bool fourBit, const uchar* p, const uchar* end)
         : m_img(img), m_fourBit(fourBit), m_p(p), m_end(end) {}
+
+    // Where the codes read so far end.
+    const uchar* position() const { return m_p; }
 
     int run() {
         while (m_y < m_img.height()) {
@@ -334,13 +368,16 @@ private:
     int m_maxIndex = 0;
 };
 
-QImage decodeRunLength(const FileBytes& f, Layout l) {
+QImage decodeRunLength(const FileBytes& f, Layout l, const BytesDone& done) {
     const QList<QRgb> palette = readPalette(f, l);
     const auto* start = reinterpret_cast<const uchar*>(f.at(l.pixelOffset, 0));
     QImage img = newImage(l, QImage::Format_Indexed8);
     img.fill(0);
     RunLengthDecoder decoder(img, l.coding == Rle4, start, reinterpret_cast<const uchar*>(f.data + f.size));
     setPalette(img, palette, decoder.run());
+    if (done) {
+        done(reinterpret_cast<const char*>(start), reinterpret_cast<const char*>(decoder.position()));
+    }
     return img;
 }
 
@@ -382,13 +419,15 @@ void checkMasks(const std::uint32_t (&masks)[4], int bitsPerPixel) {
     }
 }
 
-QImage decodeTrueColor(const FileBytes& f, Layout l) {
+QImage decodeTrueColor(const FileBytes& f, Layout l, const BytesDone& done) {
     const char* pixels = plainPixels(f, l);
+    RowsRead rowsRead(done, l, pixels);
     if (l.bitsPerPixel == 24) {
         // Kept in the file's own byte order: loading a large picture is then a copy.
         QImage img = newImage(l, QImage::Format_BGR888);
         for (int y = 0; y < img.height(); ++y) {
             std::memcpy(img.scanLine(y), fileRow(pixels, l, y), size_t(l.width) * 3);
+            rowsRead.after(y);
         }
         return img;
     }
@@ -415,13 +454,14 @@ QImage decodeTrueColor(const FileBytes& f, Layout l) {
                 out[x] = qRgba(r.value(px), g.value(px), b.value(px), alpha ? a.value(px) : 255);
             }
         }
+        rowsRead.after(y);
     }
     return img;
 }
 
 } // namespace
 
-QImage readBmp(const char* data, qint64 size) {
+QImage readBmp(const char* data, qint64 size, const BytesDone& done) {
     if (!data || size <= 0) {
         invalid();
     }
@@ -430,9 +470,9 @@ QImage readBmp(const char* data, qint64 size) {
     switch (l.coding) {
     case Rle8:
     case Rle4:
-        return decodeRunLength(f, l);
+        return decodeRunLength(f, l, done);
     default:
-        return l.bitsPerPixel <= 8 ? decodeIndexed(f, l) : decodeTrueColor(f, l);
+        return l.bitsPerPixel <= 8 ? decodeIndexed(f, l, done) : decodeTrueColor(f, l, done);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QImage>
 
 namespace pw {
@@ -17,6 +18,10 @@ namespace pw {
 // Indexed pictures come back as Indexed8 (Mono for 1 bit) with their colour table; an index past the
 // table shows black. 24-bit files come back as BGR888, their own byte order, so that a large picture
 // loads as a copy; other true-colour files as RGB32, or ARGB32 when they carry an alpha mask.
-QImage readBmp(const char* data, qint64 size);
+//
+// `done`, when given, hears every few megabytes which bytes of the pixels have been read and will not be
+// read again, so that the caller can let go of a mapped file's pages behind the reader.
+using BytesDone = std::function<void(const char* begin, const char* end)>;
+QImage readBmp(const char* data, qint64 size, const BytesDone& done = {});
 
 } // namespace pw

@@ -1,8 +1,9 @@
 #include "document/cover_file.h"
 
-#include "document/cover_format.h"
-#include "platform/cabinet.h"
 #include "base/error.h"
+#include "document/cover_format.h"
+#include "document/mapped_file.h"
+#include "platform/cabinet.h"
 
 #include <filesystem>
 #include <QDir>
@@ -23,13 +24,9 @@ const QString StoredName = QStringLiteral("data.dat");
         QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(name), reason));
 }
 
-// The whole file, except that one which does not start like a cover file stops after its first
-// bytes (the reader then names the fault without a large file being read in).
-QByteArray readCoverBytes(const QString& path, const QString& shownName) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        cannotOpen(shownName, f.errorString());
-    }
+// The whole file read into memory, for a file that cannot be mapped; one which does not start like
+// a cover file stops after its first bytes (the reader then names the fault without reading more).
+QByteArray readCoverBytes(QFile& f) {
     QByteArray bytes = f.read(4);
     if (bytes == QByteArray("\x03PLW", 4)) {
         bytes += f.readAll();
@@ -38,6 +35,18 @@ QByteArray readCoverBytes(const QString& path, const QString& shownName) {
         throw ReadError();
     }
     return bytes;
+}
+
+// Reads the cover file straight from its mapping: the records are read in place and each picture's
+// rows are copied once, into the picture, with the pages behind the reader let go as it goes.
+void readCoverFile(CoverDocument& work, const QString& path, const QString& shownName) {
+    MappedFile file(path, shownName);
+    if (!file.isMapped()) {
+        readCoverData(work, readCoverBytes(file.file()));
+        return;
+    }
+    readCoverData(work, file.bytes(),
+                  [&file](const char* begin, const char* end) { file.release(begin, end); });
 }
 
 // A private folder for unpacking, removed with all it holds. The cabinet names the files in it, and
@@ -78,17 +87,10 @@ void loadCoverFile(CoverDocument& doc, const QString& path) {
             cannotOpen(StoredName,
                        QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));
         }
-        // Mapped rather than read: the file is ours alone, so nothing can shrink it under the mapping.
-        QFile f(unpacked);
-        if (!f.open(QIODevice::ReadOnly)) {
-            cannotOpen(StoredName, f.errorString());
-        }
-        const uchar* mapped = f.size() > 0 ? f.map(0, f.size()) : nullptr;
         work.saveType = SaveType::Compressed;
-        readCoverData(work, mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), f.size())
-                                   : readCoverBytes(unpacked, StoredName));
+        readCoverFile(work, unpacked, StoredName);
     } else {
-        readCoverData(work, readCoverBytes(path, path));
+        readCoverFile(work, path, path);
     }
     doc = std::move(work);
 }

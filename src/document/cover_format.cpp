@@ -1,10 +1,10 @@
 #include "document/cover_format.h"
 
 #include "base/ansi_text.h"
-#include "document/bmp_codec.h"
 #include "base/byte_io.h"
-#include "document/cover_records.h"
 #include "base/error.h"
+#include "document/bmp_codec.h"
+#include "document/cover_records.h"
 #include "document/file_errors.h"
 
 #include <limits>
@@ -121,7 +121,7 @@ bool readTextBlock(ByteReader& r, QStringList& lines) {
     return true;
 }
 
-void readPicture(ByteReader& r, PictureSlot& slot, int number) {
+void readPicture(ByteReader& r, PictureSlot& slot, int number, const BytesDone& done) {
     if (!readMarker(r, PictureStart)) {
         throw CoverFormatError(QStringLiteral("NO BITMAP %1").arg(number));
     }
@@ -133,7 +133,7 @@ void readPicture(ByteReader& r, PictureSlot& slot, int number) {
         if (!p) {
             throw ReadError();
         }
-        slot.image = readBmp(p, n);
+        slot.image = readBmp(p, n, done);
         slot.pictureSource = QStringLiteral("x");
     }
     if (!readMarker(r, PictureEnd)) {
@@ -143,7 +143,7 @@ void readPicture(ByteReader& r, PictureSlot& slot, int number) {
 
 } // namespace
 
-void readCoverData(CoverDocument& doc, const QByteArray& bytes) {
+void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone& done) {
     ByteReader r(bytes);
     char magic[4] = {0, 0, 0, 0};
     r.readSome(magic, 4);
@@ -191,10 +191,10 @@ void readCoverData(CoverDocument& doc, const QByteArray& bytes) {
     if (hasC && readTextBlock(r, lines)) {
         doc.setTrackTexts(lines);
     }
-    readPicture(r, doc.picture(Side::Front), 1);
-    readPicture(r, doc.picture(Side::Back), 2);
+    readPicture(r, doc.picture(Side::Front), 1, done);
+    readPicture(r, doc.picture(Side::Back), 2, done);
     if (hasD) {
-        readPicture(r, doc.picture(Side::Inlay), 3);
+        readPicture(r, doc.picture(Side::Inlay), 3, done);
     }
     if (!readMarker(r, EndMarker)) {
         throw CoverFormatError(QStringLiteral("I CANNOT FIND END OF FILE"));

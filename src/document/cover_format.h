@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/bmp_codec.h"
 #include "document/cover_document.h"
 
 #include <QByteArray>
@@ -18,7 +19,7 @@ qint64 coverDataSize(const CoverDocument& doc);
 
 // Reads a cover file of any known version from memory into `doc`, step by step as the format
 // lays it out. Throws on the first fault; `doc` may then be half changed, so callers hand in a
-// copy they can drop.
-void readCoverData(CoverDocument& doc, const QByteArray& bytes);
+// copy they can drop. `done` hears which bytes of the pictures' pixels have been read (readBmp).
+void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone& done = {});
 
 } // namespace pw

@@ -1,6 +1,7 @@
 #include "layout/scaled_picture_cache.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace pw {
@@ -34,36 +35,66 @@ bool directLayout(QImage::Format f, Layout& l) {
     }
 }
 
-// Averages kx × ky blocks into one pixel each; the last partial blocks are dropped.
+// Adds a row's bytes to the column sums; sixteen at a time, so the compiler turns it into vector adds.
+void addRow(quint32* __restrict sums, const uchar* __restrict line, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        for (std::size_t k = 0; k < 16; ++k) {
+            sums[i + k] += line[i + k];
+        }
+    }
+    for (; i < n; ++i) {
+        sums[i] += line[i];
+    }
+}
+
+// Averages kx × ky blocks into one pixel each for the output rows [y0, y1); the last partial blocks
+// are dropped. The ky source rows of an output row are first summed byte by byte down the columns,
+// then kx columns across.
+void reduceRows(const QImage& src, const Layout& l, int kx, int ky, uchar* outBits, qsizetype outStride,
+                int w, int y0, int y1) {
+    const std::size_t used = std::size_t(w) * kx * l.step;
+    std::vector<quint32> sums(used);
+    const quint32 n = quint32(kx) * quint32(ky);
+    for (int y = y0; y < y1; ++y) {
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int j = 0; j < ky; ++j) {
+            addRow(sums.data(), src.constScanLine(y * ky + j), used);
+        }
+        auto* d = reinterpret_cast<QRgb*>(outBits + outStride * y);
+        const quint32* p = sums.data();
+        for (int x = 0; x < w; ++x) {
+            quint32 r = 0, g = 0, b = 0;
+            for (int i = 0; i < kx; ++i, p += l.step) {
+                r += p[l.r];
+                g += p[l.g];
+                b += p[l.b];
+            }
+            d[x] = qRgb(int(r / n), int(g / n), int(b / n));
+        }
+    }
+}
+
+// A large picture is reduced in bands, one per core (up to four): the first refresh after a cover
+// is opened resamples all three pictures, and each band reads a separate stretch of memory.
 QImage boxReduce(const QImage& src, const Layout& l, int kx, int ky) {
     const int w = src.width() / kx;
     const int h = src.height() / ky;
     QImage out(w, h, QImage::Format_RGB32);
-    std::vector<quint32> acc(std::size_t(w) * 3);
-    const quint32 n = quint32(kx) * quint32(ky);
-    for (int y = 0; y < h; ++y) {
-        std::fill(acc.begin(), acc.end(), 0u);
-        for (int j = 0; j < ky; ++j) {
-            const uchar* line = src.constScanLine(y * ky + j);
-            for (int x = 0; x < w; ++x) {
-                const uchar* p = line + std::size_t(x) * kx * l.step;
-                quint32 r = 0, g = 0, b = 0;
-                for (int i = 0; i < kx; ++i, p += l.step) {
-                    r += p[l.r];
-                    g += p[l.g];
-                    b += p[l.b];
-                }
-                acc[std::size_t(x) * 3] += r;
-                acc[std::size_t(x) * 3 + 1] += g;
-                acc[std::size_t(x) * 3 + 2] += b;
-            }
-        }
-        auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            d[x] = qRgb(int(acc[std::size_t(x) * 3] / n), int(acc[std::size_t(x) * 3 + 1] / n),
-                        int(acc[std::size_t(x) * 3 + 2] / n));
-        }
+    uchar* bits = out.bits(); // taken once: scanLine() from several threads would race on the image
+    const qsizetype stride = out.bytesPerLine();
+    constexpr qint64 PixelsPerBand = 1'000'000;
+    const qint64 sourcePixels = qint64(src.width()) * src.height();
+    const int bands = int(std::clamp<qint64>(
+        std::min<qint64>(std::thread::hardware_concurrency(), sourcePixels / PixelsPerBand), 1,
+        std::max(1, std::min(4, h))));
+    std::vector<std::jthread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        helpers.emplace_back(reduceRows, std::cref(src), std::cref(l), kx, ky, bits, stride, w,
+                             h * band / bands, h * (band + 1) / bands);
     }
+    reduceRows(src, l, kx, ky, bits, stride, w, 0, h / bands);
+    helpers.clear(); // joins the other bands
     return out;
 }
 

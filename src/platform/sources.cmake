@@ -1,7 +1,13 @@
 # src/platform/: narrow interfaces and their adapters to the system's libraries.
 set(PW_LAYER_SOURCES
   cabinet.h cabinet.cpp
+  busy_cursor.h busy_cursor.cpp
+  cd_device.h cd_device.cpp
+  disc_image.h disc_image.cpp
+  http_client.h
+  qt_http_client.h qt_http_client.cpp
+  wait_indicator.h wait_indicator.cpp
   jpeg_decoder.h jpeg_decoder.cpp
   scanner.h scanner.cpp
 )
-set(PW_LAYER_LIBS PkgConfig::GCAB JPEG::JPEG PkgConfig::SANE)
+set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG PkgConfig::SANE)

@@ -1,2 +1,10 @@
 # src/tracks/: the track list, disc addresses and disc id, the CD table of contents, CDDB.
-set(PW_LAYER_SOURCES)
+set(PW_LAYER_SOURCES
+  cd_info.h cd_info.cpp
+  track_list.h track_list.cpp
+  audio_cd.h audio_cd.cpp
+  cddb_reply.h cddb_reply.cpp
+  cddb_connect.h cddb_connect.cpp
+  cddb_config.h cddb_config.cpp
+  cddb_lookup.h cddb_lookup.cpp
+)

@@ -59,6 +59,32 @@ private Q_SLOTS:
         QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("Žluťoučký kůň"));
     }
 
+    // A disc image of three tracks; --read-cd acts before --print-tracks whatever the order.
+    void readCdBeforePrintFlags() {
+        QTemporaryDir dir;
+        QFile cue(dir.filePath(QStringLiteral("disc.cue")));
+        QVERIFY(cue.open(QIODevice::WriteOnly));
+        cue.write("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                  "  TRACK 02 AUDIO\n    INDEX 01 04:35:10\n  TRACK 03 AUDIO\n    INDEX 01 10:00:00\n");
+        cue.close();
+        QFile bin(dir.filePath(QStringLiteral("disc.bin")));
+        QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(qint64(2352) * (10 * 4500 + 7 * 75 + 74)));
+        bin.close();
+        const Result r = run({QStringLiteral("--print-tracks"), QStringLiteral("2"), QStringLiteral("--dump"),
+                              QStringLiteral("--read-cd"), cue.fileName()});
+        QCOMPARE(r.code, 0);
+        const QJsonArray tracks =
+            QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray();
+        QStringList got;
+        for (const QJsonValue& t : tracks) {
+            const QJsonObject o = t.toObject();
+            got << o.value(QStringLiteral("title")).toString() + QLatin1Char(' ') +
+                       o.value(QStringLiteral("length")).toString() +
+                       (o.value(QStringLiteral("print")).toBool() ? QStringLiteral(" x") : QString());
+        }
+        QCOMPARE(got, (QStringList{"Track 01 04:35", "Track 02 05:24 x", "Track 03 00:07"}));
+    }
+
     // The designer without a display: one clear line and exit code 1, not an abort.
     void designerWithoutDisplay() {
         const Result r = run({});
@@ -120,6 +146,14 @@ private Q_SLOTS:
                                     << "--export-png";
         QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""
                                     << "--export-png";
+        QTest::newRow("missing disc image")
+            << QStringList{"--read-cd", "/nonexistent/x.cue", "--dump"} << 1 << ""
+            << "The disc image \"/nonexistent/x.cue\" does not exist.";
+        QTest::newRow("no CD drive") << QStringList{"--read-cd", "/dev/null", "--dump"} << 1 << ""
+                                     << "/dev/null";
+        QTest::newRow("two discs") << QStringList{"--read-cd", "a.cue", "--read-cd", "b.cue", "--dump"} << 2
+                                   << ""
+                                   << "--read-cd";
     }
     void exitCodes() {
         QFETCH(QStringList, args);

@@ -125,6 +125,27 @@ private Q_SLOTS:
         plain.close();
         QVERIFY(!crash::appendToLog(dir.filePath(QStringLiteral("file/dumperror.log")), "x"));
     }
+
+    // An installed program's folder is not writable: the record goes to the user's data folder,
+    // which is made on the way; a writable program folder keeps it.
+    void logFallsBackToUserDataFolder() {
+        QTemporaryDir dir;
+        QFile plain(dir.filePath(QStringLiteral("file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString blocked = dir.filePath(QStringLiteral("file/dumperror.log"));
+        const QString user = dir.filePath(QStringLiteral("share/Platterwise/dumperror.log"));
+        QCOMPARE(crash::writeLog({blocked, user}, "rec\r\n"), user);
+        QCOMPARE(crash::writeLog({QStringLiteral("/proc/dumperror.log"), user}, "rec\r\n"), user);
+        QFile f(user);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("rec\r\nrec\r\n"));
+        const QString program = dir.filePath(QStringLiteral("dumperror.log"));
+        QCOMPARE(crash::writeLog({program, user}, "x"), program);
+        QCOMPARE(crash::writeLog({blocked}, "x"), QString());
+        QCOMPARE(crash::logPaths().size(), 2);
+        QVERIFY(crash::logPaths()[1].endsWith(QStringLiteral("/Platterwise/dumperror.log")));
+    }
 };
 
 int main(int argc, char** argv) {

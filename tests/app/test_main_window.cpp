@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/color_combo_box.h"
+#include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/main_window.h"
 #include "app/unsaved_changes.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,16 +18,25 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace pw;
+
+// Receives the URLs the program hands to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -100,15 +111,17 @@ private Q_SLOTS:
             }
             menus << a->text() + QLatin1Char(':') + entries.join(QLatin1Char(','));
         }
-        QCOMPARE(menus,
-                 QStringList({
-                     "File:New=,Load =Ctrl+O,Save=Ctrl+S,Save as ...=,|,Print ...=Ctrl+P,|,Exit=",
-                     "Edit:Front=Ctrl+1,Back=Ctrl+2,InLay=Ctrl+3,Data=Ctrl+4,Track=Ctrl+5,|,Refresh=Ctrl+R",
-                     "Help:Program help=F1,|,About=Shift+F1",
-                 }));
+        // Every menu and entry has its mnemonic; New, Save as and Exit have the standard keys.
+        QCOMPARE(menus, QStringList({
+                            "&File:&New=Ctrl+N,&Load =Ctrl+O,&Save=Ctrl+S,Save &as ...=Ctrl+Shift+S,|,&Print "
+                            "...=Ctrl+P,|,E&xit=Ctrl+Q",
+                            "&Edit:&Front=Ctrl+1,&Back=Ctrl+2,&InLay=Ctrl+3,&Data=Ctrl+4,&Track=Ctrl+5,|,&"
+                            "Refresh=Ctrl+R",
+                            "&Help:&Program help=F1,|,&About=Shift+F1",
+                        }));
         QStringList tools;
         for (QAction* a : find<QToolBar>("ToolBar1")->actions()) {
-            tools << (a->isSeparator() ? QStringLiteral("|") : a->text());
+            tools << (a->isSeparator() ? QStringLiteral("|") : a->text().remove(QLatin1Char('&')));
         }
         QCOMPARE(
             tools.join(QLatin1Char(',')),
@@ -339,6 +352,81 @@ private Q_SLOTS:
         });
         form->findChild<QAction*>(QStringLiteral("Programhelp1"))->trigger();
         QVERIFY(shown.contains(QStringLiteral("plw.chm")));
+    }
+
+    // Without a help file in the program's folder, F1 opens the installed manual; with one, that file.
+    void helpFallsBackToTheInstalledManual() {
+        QTemporaryDir data;
+        QVERIFY(QDir(data.path()).mkpath(QStringLiteral("manual")));
+        const QString manual = data.filePath(QStringLiteral("manual/index.html"));
+        QFile(manual).open(QIODevice::WriteOnly);
+        qputenv("PLATTERWISE_DATA_DIR", data.path().toLocal8Bit());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        QAction* help = form->findChild<QAction*>(QStringLiteral("Programhelp1"));
+        help->trigger();
+        const QString chm = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plw.chm"));
+        QFile(chm).open(QIODevice::WriteOnly);
+        help->trigger();
+        QFile::remove(chm);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        qunsetenv("PLATTERWISE_DATA_DIR");
+        QCOMPARE(catcher.opened, (QList<QUrl>{QUrl::fromLocalFile(manual), QUrl::fromLocalFile(chm)}));
+    }
+
+    // Every command has an icon of its own; the print command shows a printer.
+    void commandsHaveDistinctIcons() {
+        QSet<QString> seen;
+        for (QAction* menu : form->menuBar()->actions()) {
+            for (QAction* a : menu->menu()->actions()) {
+                if (a->isSeparator()) {
+                    continue;
+                }
+                const QImage image = a->icon().pixmap(16, 16).toImage();
+                QVERIFY2(!image.isNull(), qPrintable(a->objectName()));
+                const QString key = QString::fromLatin1(
+                    QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes())
+                        .toBase64());
+                QVERIFY2(!seen.contains(key),
+                         qPrintable(a->objectName() + QStringLiteral(" shares an icon")));
+                seen.insert(key);
+            }
+        }
+        QCOMPARE(seen.size(), 14);
+        const QImage print =
+            form->findChild<QAction*>(QStringLiteral("Print1"))->icon().pixmap(16, 16).toImage();
+        QCOMPARE(print, icons::commandIcon(QStringLiteral("document-print"), QStringLiteral("document-print"))
+                            .pixmap(16, 16)
+                            .toImage());
+        QVERIFY(!QApplication::windowIcon().isNull());
+        QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
+    }
+
+    // Alt and a menu's underlined letter open it.
+    void altLetterOpensItsMenu_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("menu");
+        QTest::newRow("File") << int(Qt::Key_F) << 0;
+        QTest::newRow("Edit") << int(Qt::Key_E) << 1;
+        QTest::newRow("Help") << int(Qt::Key_H) << 2;
+    }
+    void altLetterOpensItsMenu() {
+        QFETCH(int, key);
+        QFETCH(int, menu);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key(key),
+                        Qt::AltModifier);
+        QMenu* opened = form->menuBar()->actions().at(menu)->menu();
+        QTRY_VERIFY(opened->isVisible());
+        opened->close();
+    }
+
+    void f10OpensTheMenuBar() {
+        QMenuBar* bar = form->menuBar();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F10);
+        QMenu* file = bar->actions().constFirst()->menu();
+        QTRY_VERIFY(file->isVisible());
+        QCOMPARE(bar->activeAction(), bar->actions().constFirst());
+        file->close();
     }
 
     // Exit and Close ask only about edits nobody saved; Cancel keeps the window and the edits.

@@ -1,3 +1,4 @@
+#include "base/byte_io.h"
 #include "base/error.h"
 #include "cover_fixture.h"
 #include "document/bmp_codec.h"
@@ -156,6 +157,45 @@ private Q_SLOTS:
                 }
             }
         }
+    }
+
+    // The reader hands back every pixel row exactly once, in spans that move away from where it
+    // started (the end of the file for bottom-up rows), so a caller can let go of what lies behind.
+    void reportsTheRowsItHasRead_data() {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("height");
+        QTest::newRow("24-bit bottom-up") << int(QImage::Format_RGB888) << 1500;
+        QTest::newRow("24-bit top-down") << int(QImage::Format_RGB888) << -1500;
+        QTest::newRow("8-bit bottom-up") << int(QImage::Format_Indexed8) << 3000;
+    }
+    void reportsTheRowsItHasRead() {
+        QFETCH(int, format);
+        QFETCH(int, height);
+        QImage src(1500, std::abs(height), QImage::Format(format));
+        if (src.format() == QImage::Format_Indexed8) {
+            src.setColorTable(QList<QRgb>(256, qRgb(1, 2, 3)));
+        }
+        src.fill(0);
+        QBuffer buf;
+        buf.open(QIODevice::WriteOnly);
+        writeBmp(src, buf);
+        QByteArray file = buf.data();
+        if (height < 0) {
+            file.replace(22, 4, i32(height));
+        }
+        const qint64 pixelOffset = qint64(quint32(getU32(file.constData() + 10)));
+        const char* pixels = file.constData() + pixelOffset;
+        std::vector<std::pair<const char*, const char*>> spans;
+        readBmp(file.constData(), file.size(),
+                [&spans](const char* begin, const char* end) { spans.emplace_back(begin, end); });
+        QVERIFY(spans.size() > 1);
+        const char* reach = height < 0 ? pixels : file.constData() + file.size();
+        for (const auto& [begin, end] : spans) {
+            QVERIFY(begin < end);
+            QVERIFY(height < 0 ? begin == reach : end == reach);
+            reach = height < 0 ? end : begin;
+        }
+        QCOMPARE(reach, height < 0 ? file.constData() + file.size() : pixels);
     }
 };
 

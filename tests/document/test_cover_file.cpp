@@ -1,7 +1,7 @@
+#include "base/error.h"
 #include "cover_fixture.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
-#include "base/error.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -380,6 +380,45 @@ private Q_SLOTS:
             QFAIL("no error");
         } catch (const Error& e) {
             QCOMPARE(e.message(), QString::fromUtf8(message));
+        }
+        // The same from a file on disk, which is read through its mapping (an empty one is not mapped).
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("c.pwx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+        f.close();
+        try {
+            loadCoverFile(d, path);
+            QFAIL("no error from the file");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QString::fromUtf8(message));
+        }
+    }
+
+    // Several megabytes of rows whose length is no multiple of a page: the pages let go behind the
+    // reader are shared with rows still to come, which must read back whole.
+    void largePictureLoadsFromTheFileRowForRow() {
+        QImage img(1001, 1700, QImage::Format_BGR888);
+        for (int y = 0; y < img.height(); ++y) {
+            uchar* line = img.scanLine(y);
+            for (int i = 0; i < img.width() * 3; ++i) {
+                line[i] = uchar(i * 7 + y * 13);
+            }
+        }
+        CoverDocument d;
+        d.picture(Side::Back).image = img;
+        d.picture(Side::Back).pictureSource = QStringLiteral("/b.bmp");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big.pwx"));
+        saveCoverFile(d, path);
+        CoverDocument back;
+        loadCoverFile(back, path);
+        const QImage& got = back.picture(Side::Back).image;
+        QCOMPARE(got.size(), img.size());
+        for (int y = 0; y < img.height(); ++y) {
+            QVERIFY2(std::memcmp(got.constScanLine(y), img.constScanLine(y), size_t(img.width()) * 3) == 0,
+                     qPrintable(QStringLiteral("row %1").arg(y)));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "layout_test_util.h"
 
 #include "layout/font_mapping.h"
+#include "layout/scaled_picture_cache.h"
 #include "layout/spine_text.h"
 
 #include <QPdfWriter>
@@ -440,6 +441,26 @@ private Q_SLOTS:
         doc.picture(Side::Front).image = solidImage(2000, 2000, Qt::red);
         const QImage s = composeAndRender(layout, doc);
         QCOMPARE(s.pixel(FrontX + 100, FrontY + 100), RedPx);
+    }
+
+    // A large picture is reduced in bands on several threads: every band lands on its own rows.
+    void largePictureKeepsItsRowsWhenReduced() {
+        QImage src(1600, 2400, QImage::Format_BGR888);
+        for (int y = 0; y < src.height(); ++y) {
+            std::memset(src.scanLine(y), y * 255 / (src.height() - 1), size_t(src.bytesPerLine()));
+        }
+        const QImage out = resamplePicture(src, QSize(100, 150));
+        QCOMPARE(out.size(), QSize(100, 150));
+        int previous = -1;
+        for (int y = 0; y < out.height(); ++y) {
+            const int v = qRed(out.pixel(0, y));
+            QVERIFY2(v >= previous && std::abs(v - (y * 255 + 75) / 150) <= 2,
+                     qPrintable(QString::number(y)));
+            for (int x = 1; x < out.width(); ++x) {
+                QCOMPARE(out.pixel(x, y), out.pixel(0, y));
+            }
+            previous = v;
+        }
     }
 };
 

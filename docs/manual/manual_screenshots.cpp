@@ -1,0 +1,131 @@
+// Makes the manual's screenshots from the real main window: manual_screenshots OUTPUT_FOLDER
+// Run by the build under a virtual X server; each picture shows one step the manual describes.
+#include "app/application.h"
+#include "app/main_window.h"
+#include "app/preview_controller.h"
+
+#include <cstdio>
+#include <QComboBox>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPen>
+#include <QPainter>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+// A picture for the front: an evening sky over dunes, drawn here so the manual needs no photograph.
+QImage frontPicture() {
+    QImage image(600, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sky(0, 0, 0, 600);
+    sky.setColorAt(0, QColor(0x2d, 0x34, 0x8f));
+    sky.setColorAt(0.6, QColor(0xf3, 0x7a, 0x4a));
+    sky.setColorAt(1, QColor(0xfd, 0xcb, 0x6e));
+    p.fillRect(image.rect(), sky);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xff, 0xe0, 0x8a));
+    p.drawEllipse(QPoint(420, 330), 70, 70);
+    p.setBrush(QColor(0x3d, 0x2a, 0x4f));
+    p.drawPolygon(QPolygon({{0, 600}, {0, 430}, {180, 380}, {330, 450}, {600, 400}, {600, 600}}));
+    return image;
+}
+
+// A picture for the inlay: calm water under a pale sky.
+QImage inlayPicture() {
+    QImage image(300, 600, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient sea(0, 0, 0, 600);
+    sea.setColorAt(0, QColor(0xdf, 0xe9, 0xf5));
+    sea.setColorAt(0.45, QColor(0x9e, 0xc5, 0xe8));
+    sea.setColorAt(1, QColor(0x1e, 0x4d, 0x7b));
+    p.fillRect(image.rect(), sea);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 3));
+    for (int y = 300; y < 600; y += 24) {
+        p.drawLine(20 + y % 60, y, 140 + y % 90, y);
+    }
+    return image;
+}
+
+void fillExample(pw::TForm1& form) {
+    pw::CoverDocument& doc = form.document();
+    doc.frontData = true; // the title and subtitle on the front
+    doc.titleText = QStringLiteral("Evening Tapes");
+    doc.titleSize = 28;
+    doc.titleBold = true;
+    doc.titleColor = 0xFFFFFF;
+    doc.subtitleText = QStringLiteral("Live at the Harbour, 2026");
+    doc.subtitleColor = 0xFFFFFF;
+    doc.backColor = 0xF0E6DC;
+    doc.backTrackList = true;
+    doc.inlayPrint = true;
+    doc.inlayColor = 0xDCE6F0;
+    const char* titles[] = {"Low Tide",      "Lanterns",    "Salt and Cedar",
+                            "The Long Pier", "Night Ferry", "Gulls at Dawn"};
+    const char* lengths[] = {"04:12", "03:47", "05:05", "06:30", "04:58", "03:21"};
+    doc.tracks.clear();
+    for (int i = 0; i < 6; ++i) {
+        doc.tracks.append({QString::fromLatin1(titles[i]), QString::fromLatin1(lengths[i]), true});
+    }
+    doc.picture(pw::Side::Front).pictureSource = QStringLiteral("x");
+    doc.picture(pw::Side::Front).image = frontPicture();
+    doc.picture(pw::Side::Inlay).pictureSource = QStringLiteral("x");
+    doc.picture(pw::Side::Inlay).image = inlayPicture();
+    form.showDocument();
+}
+
+bool save(QWidget& widget, const QDir& out, const char* name) {
+    QTest::qWait(150);
+    const QString path = out.filePath(QString::fromLatin1(name));
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "manual_screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+void showDataPage(pw::TForm1& form, int node) {
+    auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    tree->setCurrentItem(node == 0 ? root : root->child(node - 1));
+    form.TreeView1Click();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    pw::PlatterwiseApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: manual_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const QDir out(QString::fromLocal8Bit(argv[1]));
+    pw::TForm1 form;
+    form.preview().setListingNotice([](const QStringList&) {}); // no track list box in the pictures
+    form.resize(1100, 700);
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        std::fprintf(stderr, "manual_screenshots: the window did not show\n");
+        return 1;
+    }
+    fillExample(form);
+    form.updateTitle();
+    form.Refresh1Click();
+    bool ok = save(form, out, "main-window.png");
+
+    form.showEditorTab(3);
+    showDataPage(form, 1);
+    ok = save(form, out, "data-title.png") && ok;
+
+    form.showEditorTab(4);
+    ok = save(form, out, "track-data.png") && ok;
+
+    form.viewPicker()->setCurrentIndex(1);
+    form.zoomPicker()->setCurrentIndex(1);
+    form.Refresh1Click();
+    form.showEditorTab(2);
+    ok = save(form, out, "preview-inlay.png") && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QLabel>
+
+namespace pw {
+
+// A caption that opens its link with the desktop's handler for the link's kind (mail, web) when
+// the mouse button is pressed and released over it. It shows the hand cursor, and navy once used.
+class UrlLabel : public QLabel {
+    Q_OBJECT
+public:
+    UrlLabel(const QString& caption, const QString& link, QWidget* parent = nullptr);
+
+    QString link() const { return m_link; }
+    bool visited() const { return m_visited; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void setTextColor(const QColor& color);
+
+    QString m_link;
+    bool m_pressed = false;
+    bool m_visited = false;
+};
+
+} // namespace pw

@@ -1,0 +1,58 @@
+#include "app/user_settings.h"
+
+#include "app/main_window.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace pw::settings {
+namespace {
+
+QSettings store() {
+    return QSettings(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+}
+
+QString folderKey(FolderKind kind) {
+    return kind == FolderKind::Covers ? QStringLiteral("folders/covers") : QStringLiteral("folders/pictures");
+}
+
+void restorePicker(QComboBox* picker, const QVariant& index) {
+    bool ok = false;
+    const int i = index.toInt(&ok);
+    if (ok && i >= 0 && i < picker->count()) {
+        picker->setCurrentIndex(i);
+    }
+}
+
+} // namespace
+
+QString lastFolder(FolderKind kind) {
+    const QString folder = store().value(folderKey(kind)).toString();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void rememberFolder(FolderKind kind, const QString& chosenFile) {
+    if (!chosenFile.isEmpty()) {
+        store().setValue(folderKey(kind), QFileInfo(chosenFile).absolutePath());
+    }
+}
+
+void saveWindow(const TForm1& form) {
+    QSettings s = store();
+    s.setValue(QStringLiteral("window/geometry"), form.saveGeometry());
+    s.setValue(QStringLiteral("preview/view"), form.viewPicker()->currentIndex());
+    s.setValue(QStringLiteral("preview/zoom"), form.zoomPicker()->currentIndex());
+}
+
+void restoreWindow(TForm1& form) {
+    const QSettings s = store();
+    const QByteArray geometry = s.value(QStringLiteral("window/geometry")).toByteArray();
+    if (!geometry.isEmpty()) {
+        form.restoreGeometry(geometry);
+    }
+    restorePicker(form.viewPicker(), s.value(QStringLiteral("preview/view")));
+    restorePicker(form.zoomPicker(), s.value(QStringLiteral("preview/zoom")));
+}
+
+} // namespace pw::settings

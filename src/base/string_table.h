@@ -1,0 +1,39 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <QByteArray>
+#include <QString>
+
+namespace pw {
+
+// Texts looked up by number, as a translation of the interface holds them. Each text is at most
+// MaxLength characters; longer ones are cut.
+class StringTable {
+public:
+    static constexpr int MaxLength = 255;
+
+    // The string resources of a Windows library (PE): text n is entry n mod 16 of string block
+    // n / 16 + 1, a length-prefixed UTF-16 string; an empty entry is no text. Throws pw::Error when
+    // the file is not a PE file or its string blocks are damaged.
+    static StringTable fromPe(const QByteArray& file);
+
+    // UTF-8 text, one "number=text" a line; blank lines and lines starting with '#' are skipped, and
+    // so are lines without a number before '='. The text is everything after the first '=' up to the
+    // line's end. Throws pw::Error when the bytes are not UTF-8.
+    static StringTable fromText(const QByteArray& utf8);
+
+    // Reads "language.dll" in `folder` as a PE file or, when it is absent or cannot be read,
+    // "language.txt" beside it. Nothing when neither gives a table; nothing is reported.
+    static std::optional<StringTable> loadFromFolder(const QString& folder);
+
+    std::optional<QString> text(int number) const;
+    bool isEmpty() const { return m_texts.empty(); }
+
+private:
+    void add(int number, QString text);
+
+    std::map<int, QString> m_texts;
+};
+
+} // namespace pw

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and prefix, then checks the installed program as a user
+# meets it: the files where a desktop looks for them, the cover file types recognised by content and by
+# name in a real MIME database, the program started from a folder away from the build, and its manual.
+set -euo pipefail
+build="$1"; here="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=/opt/platterwise-test
+root="$work/root"
+DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >/dev/null
+[ ! -e "$prefix" ] || { echo "installed outside DESTDIR"; exit 1; }
+inst="$root$prefix"
+
+fail() { echo "FAIL: $*"; exit 1; }
+for f in bin/platterwise \
+         share/applications/org.platterwise.Platterwise.desktop \
+         share/metainfo/org.platterwise.Platterwise.metainfo.xml \
+         share/mime/packages/org.platterwise.Platterwise.xml \
+         share/icons/hicolor/scalable/apps/org.platterwise.Platterwise.svg \
+         share/platterwise/manual/index.html; do
+  [ -f "$inst/$f" ] || fail "missing $f"
+done
+for size in 16 24 32 48 64 128 256; do
+  png="$inst/share/icons/hicolor/${size}x${size}/apps/org.platterwise.Platterwise.png"
+  file -b "$png" | grep -q "PNG image data, $size x $size" || fail "icon $png is not ${size}x${size}"
+done
+desktop-file-validate "$inst/share/applications/org.platterwise.Platterwise.desktop"
+appstreamcli validate --no-net "$inst/share/metainfo/org.platterwise.Platterwise.metainfo.xml" >/dev/null
+echo "installed files in place"
+
+# The program, started away from the build folder, makes the test files.
+program="$inst/bin/platterwise"
+cd "$work"
+"$program" --version | grep -q '^Platterwise ' || fail "--version"
+QT_QPA_PLATFORM=offscreen "$program" --set titleText=Installed --save-as "$work/plain.pwx"
+QT_QPA_PLATFORM=offscreen "$program" --set titleText=Installed --save-as "$work/packed.plw.comp" --compressed
+mkdir "$work/files"
+cp "$work/plain.pwx" "$work/files/cover-by-content"
+cp "$work/packed.plw.comp" "$work/files/packed-by-content"
+printf '\x00\x01\x02 unknown bytes' | tee "$work/files/a.pwx" "$work/files/a.plw" "$work/files/a.plw.comp" >/dev/null
+printf 'hello' > "$work/hello.txt"
+(cd "$work" && gcab -c -z "$work/files/other-cabinet" hello.txt)
+
+# The MIME package in the prefix's own MIME database, beside the system's.
+export XDG_DATA_DIRS="$inst/share:/usr/share" XDG_DATA_HOME="$work/empty-home" XDG_CURRENT_DESKTOP=GNOME
+update-mime-database "$inst/share/mime"
+expect_type() {
+  local got
+  got=$(xdg-mime query filetype "$work/files/$1")
+  [ "$got" = "$2" ] || fail "$1 is $got, expected $2"
+}
+expect_type cover-by-content application/x-platterwise-cover
+expect_type packed-by-content application/x-platterwise-cover-compressed
+expect_type a.pwx application/x-platterwise-cover
+expect_type a.plw application/x-platterwise-cover
+expect_type a.plw.comp application/x-platterwise-cover-compressed
+expect_type other-cabinet application/vnd.ms-cab-compressed
+echo "cover files recognised by content and by name"
+
+python3 "$here/check_manual.py" "$inst/share/platterwise/manual"
+
+# The window on a real X server: it shows, and F1 hands the installed manual to the desktop (a
+# stand-in for xdg-open records what it is given).
+if ! command -v xvfb-run >/dev/null; then echo "no xvfb-run: window not tried"; exit 0; fi
+mkdir "$work/fakebin"
+cat > "$work/fakebin/xdg-open" <<FAKE
+#!/bin/sh
+echo "\$1" >> "$work/opened.txt"
+FAKE
+chmod +x "$work/fakebin/xdg-open"
+cat > "$work/window.sh" <<'INNER'
+#!/usr/bin/env bash
+set -u
+unset QT_QPA_PLATFORM XDG_CURRENT_DESKTOP
+program="$1"; work="$2"
+export PATH="$work/fakebin:$PATH"
+"$program" >"$work/window.log" 2>&1 &
+pid=$!
+shown=""
+for _ in $(seq 1 50); do
+  if xdotool search --onlyvisible --name '^Platterwise$' >/dev/null 2>&1; then shown=1; break; fi
+  sleep 0.2
+done
+[ -n "$shown" ] || { echo "no window"; cat "$work/window.log"; kill $pid; exit 1; }
+# The window may take the key only once it has settled: press F1 until the manual is handed over.
+for _ in $(seq 1 5); do
+  sleep 0.5
+  xdotool search --onlyvisible --name '^Platterwise$' windowfocus --sync key F1 >/dev/null 2>&1
+  for _ in $(seq 1 10); do [ -s "$work/opened.txt" ] && break 2; sleep 0.2; done
+done
+kill -0 $pid || { echo "program ended"; cat "$work/window.log"; exit 1; }
+kill $pid; wait $pid 2>/dev/null
+exit 0
+INNER
+chmod +x "$work/window.sh"
+xvfb-run -a -s "-screen 0 1024x768x24" "$work/window.sh" "$program" "$work"
+opened=$(head -n 1 "$work/opened.txt" 2>/dev/null || true)
+case "$opened" in
+  *"$inst/share/platterwise/manual/index.html") echo "installed window shown; F1 opened $opened" ;;
+  *) fail "F1 opened '${opened}', not the installed manual" ;;
+esac
