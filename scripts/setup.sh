@@ -17,6 +17,8 @@ PACKAGES=(
   desktop-file-utils appstream shared-mime-info xdg-utils librsvg2-bin python3-markdown dpkg-dev file libglib2.0-bin
   # printing tests: a private print server on loopback with a PDF queue
   cups printer-driver-cups-pdf
+  # SANE's "test" scanner for the scanner tests; ImageMagick as the second reader of the bitmap tests
+  libsane1 imagemagick
 )
 
 missing=()

@@ -6,6 +6,8 @@
 #include "base/ansi_text.h"
 #include "document/cover_file.h"
 #include "document/document_fields.h"
+#include "pictures/picture_reader.h"
+#include "pictures/picture_slots.h"
 #include "tracks/audio_cd.h"
 #include "tracks/track_list.h"
 
@@ -43,6 +45,46 @@ void applySet(BatchJob& job) {
 void checkSet(const QCommandLineParser& parser) {
     CoverDocument scratch;
     applyAssignments(parser, scratch);
+}
+
+// SIDE=IMAGE of --picture, or SIDE of --clear-picture.
+std::pair<Side, QString> pictureArgument(const QString& option, const QString& value) {
+    const bool withImage = option == QLatin1String("picture");
+    const qsizetype eq = withImage ? value.indexOf(QLatin1Char('=')) : value.size();
+    const std::optional<Side> side = sideFromName(eq < 0 ? QString() : value.left(eq));
+    if (!side || (withImage && eq + 1 >= value.size())) {
+        throw UsageError(
+            withImage
+                ? QStringLiteral("--picture needs SIDE=IMAGE with SIDE front, back or inlay, got \"%1\".")
+                      .arg(value)
+                : QStringLiteral("--clear-picture needs front, back or inlay, got \"%1\".").arg(value));
+    }
+    return {*side, withImage ? value.mid(eq + 1) : QString()};
+}
+
+void checkPictureArguments(const QCommandLineParser& parser, const QString& option) {
+    for (const QString& value : parser.values(option)) {
+        pictureArgument(option, value);
+    }
+}
+
+// Each picture is read in full before it replaces the side's; a failed read is the run's error, with
+// the text the designer shows for it.
+void loadPictures(BatchJob& job) {
+    for (const QString& value : job.parser.values(QStringLiteral("picture"))) {
+        const auto [side, path] = pictureArgument(QStringLiteral("picture"), value);
+        try {
+            loadPictureFile(job.doc, side, path);
+        } catch (const std::exception& e) {
+            throw Error(pictureErrorText(e), errorTypeName(e));
+        }
+    }
+}
+
+void clearPictures(BatchJob& job) {
+    for (const QString& value : job.parser.values(QStringLiteral("clear-picture"))) {
+        clearPicture(job.doc, pictureArgument(QStringLiteral("clear-picture"), value).first);
+    }
 }
 
 // The save goes on; each field whose characters the code page cannot hold is named on standard error.
@@ -105,6 +147,20 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."),
          130,
          applyPrintTracks},
+        {{QStringLiteral("picture")},
+         QStringLiteral("SIDE=IMAGE"),
+         QStringLiteral("Load a JPEG or bitmap file into a side: front, back or inlay (repeatable)."),
+         140,
+         loadPictures,
+         [](const QCommandLineParser& parser) { checkPictureArguments(parser, QStringLiteral("picture")); }},
+        {{QStringLiteral("clear-picture")},
+         QStringLiteral("SIDE"),
+         QStringLiteral("Remove the picture of a side: front, back or inlay (repeatable)."),
+         150,
+         clearPictures,
+         [](const QCommandLineParser& parser) {
+             checkPictureArguments(parser, QStringLiteral("clear-picture"));
+         }},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),

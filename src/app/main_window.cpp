@@ -7,6 +7,7 @@
 #include "app/crash_report.h"
 #include "app/drive_picker.h"
 #include "app/file_commands.h"
+#include "app/picture_commands.h"
 #include "app/interface_texts.h"
 #include "app/keyboard_access.h"
 #include "app/preview_controller.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_files = std::make_unique<FileCommands>(*this);
     m_unsaved = std::make_unique<UnsavedChanges>(*this);
     m_preview = std::make_unique<PreviewController>(*this);
+    m_pictures = std::make_unique<PictureCommands>(*this);
     m_cddb = std::make_unique<CddbLookupController>(*this);
     m_print = std::make_unique<PrintCommand>(*this);
 
@@ -108,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     runCreationSteps();
     m_preview->attach();
+    m_pictures->attach();
     m_unsaved->reset();
 }
 
@@ -431,9 +434,18 @@ void TForm1::showPicture(Side side) {
     } else if (slot.image.isNull()) {
         m_pictureBox[int(side)]->clear();
     } else {
+        // Stretched to the box. A large picture is first thinned to twice the box's size, which costs
+        // next to nothing, and then smoothed down: sharp, and quick even for tens of megapixels.
         QLabel* box = m_pictureBox[int(side)];
-        m_pictureBox[int(side)]->setPixmap(QPixmap::fromImage(
-            slot.image.scaled(box->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+        const QSize size = box->size() * box->devicePixelRatio();
+        QImage shown = slot.image;
+        if (shown.width() > 2 * size.width() || shown.height() > 2 * size.height()) {
+            shown = shown.scaled(size * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
+        QPixmap pixmap =
+            QPixmap::fromImage(shown.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        pixmap.setDevicePixelRatio(box->devicePixelRatio());
+        box->setPixmap(pixmap);
     }
 }
 

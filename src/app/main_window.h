@@ -31,6 +31,7 @@ namespace pw {
 class CddbLookupController;
 class ColorComboBox;
 class FileCommands;
+class PictureCommands;
 class PreviewController;
 class PrintCommand;
 class SizeSpinEdit;
@@ -70,6 +71,9 @@ public:
     const StringTable* interfaceLanguage() const { return m_language ? &*m_language : nullptr; }
 
     FileCommands& fileCommands() { return *m_files; }
+    PictureCommands& pictureCommands() { return *m_pictures; }
+    // Shows the side's picture in its picture box, or the empty-slot look.
+    void showPicture(Side side);
     UnsavedChanges& unsavedChanges() { return *m_unsaved; }
     // Every edit of the document made through the window reports here (not while showDocument()
     // fills the controls): it sets the modified flag shown as "*" in the title.
@@ -148,7 +152,6 @@ private:
     void showAlignment(bool subtitle);
     void chooseTextColor(bool subtitle);
     void drawEmptyFrame(Side side);
-    void showPicture(Side side);
     void setDocumentCommandsEnabled(bool enabled);
 
     CoverDocument m_doc;
@@ -203,6 +206,7 @@ private:
     QListWidget* m_trackList = nullptr;
 
     std::unique_ptr<FileCommands> m_files;
+    std::unique_ptr<PictureCommands> m_pictures;
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<PreviewController> m_preview;
     std::unique_ptr<CddbLookupController> m_cddb;

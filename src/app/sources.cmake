@@ -22,6 +22,10 @@ set(PW_LAYER_SOURCES
   scrolling_credits.h scrolling_credits.cpp
   url_label.h url_label.cpp
   splash_window.h splash_window.cpp
+  picture_commands.h picture_commands.cpp
+  acquire_dialog.h acquire_dialog.cpp
+  scanner_source_dialog.h scanner_source_dialog.cpp
+  scanner_settings_dialog.h scanner_settings_dialog.cpp
   ../../resources/splash.qrc
   print_command.h print_command.cpp
 )

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include "document/bmp_reader.h"
+
 #include <QImage>
 #include <QIODevice>
 
@@ -16,14 +17,5 @@ qint64 bmpFileSize(const QImage& image);
 // Streams the file row by row, so no second copy of a large picture is made. Throws FileError when
 // the device refuses a write.
 void writeBmp(const QImage& image, QIODevice& out);
-
-// Reads an uncompressed or bit-field bitmap file of 1, 4, 8, 16, 24 or 32 bits per pixel. Anything
-// else, or a file whose parts do not fit in `size` bytes, throws InvalidGraphic. 24-bit files come
-// back as BGR888, their own byte order.
-//
-// `done`, when given, hears every few megabytes which bytes of the pixel rows have been read and
-// will not be read again, so that the caller can let go of a mapped file's pages behind the reader.
-using BytesDone = std::function<void(const char* begin, const char* end)>;
-QImage readBmp(const char* data, qint64 size, const BytesDone& done = {});
 
 } // namespace pw

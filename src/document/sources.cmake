@@ -3,6 +3,7 @@ set(PW_LAYER_SOURCES
   cover_document.h cover_document.cpp
   document_fields.h document_fields.cpp
   file_errors.h
+  bmp_reader.h bmp_reader.cpp
   bmp_codec.h bmp_codec.cpp
   cover_records.h cover_records.cpp
   cover_format.h cover_format.cpp

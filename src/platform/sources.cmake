@@ -8,5 +8,7 @@ set(PW_LAYER_SOURCES
   http_client.h
   qt_http_client.h qt_http_client.cpp
   wait_indicator.h wait_indicator.cpp
+  jpeg_decoder.h jpeg_decoder.cpp
+  scanner.h scanner.cpp
 )
-set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO)
+set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG PkgConfig::SANE)

@@ -1,6 +1,7 @@
 // The command line end to end: the real program run as a user scripts it.
 #include "../document/cab_fixture.h"
 #include "../document/cover_fixture.h"
+#include "../platform/jpeg_fixture.h"
 
 #include <algorithm>
 #include <csignal>
@@ -512,6 +513,69 @@ private Q_SLOTS:
         if (code != 0) {
             QVERIFY(r.out.isEmpty()); // a failed run prints no half dump
         }
+    }
+
+    // Pictures: %1 in an argument stands for a folder holding photo.jpg (48 × 32), tiny.bmp (2 × 2) and
+    // broken.jpg (not a JPEG). The dump's "pictures" show what each side holds afterwards.
+    void pictures_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("pictures"); // front/back/inlay as WxH or -, when the run succeeds
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("two sides") << QStringList{"--dump", "--picture", "front=%1/photo.jpg", "--picture",
+                                                  "inlay=%1/tiny.bmp"}
+                                   << 0 << "48x32 - 2x2"
+                                   << "";
+        QTest::newRow("the last one wins")
+            << QStringList{"--picture", "back=%1/tiny.bmp", "--picture", "back=%1/photo.jpg", "--dump"} << 0
+            << "- 48x32 -"
+            << "";
+        QTest::newRow("cleared after loading")
+            << QStringList{"--picture", "back=%1/photo.jpg", "--clear-picture", "back", "--dump"} << 0
+            << "- - -"
+            << "";
+        QTest::newRow("not a JPEG") << QStringList{"--picture", "front=%1/broken.jpg", "--dump"} << 1 << ""
+                                    << "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit";
+        QTest::newRow("missing file") << QStringList{"--picture", "front=%1/none.jpg", "--dump"} << 1 << ""
+                                      << "Cannot open file";
+        QTest::newRow("unknown side") << QStringList{"--picture", "spine=%1/photo.jpg", "--dump"} << 2 << ""
+                                      << "front, back or inlay";
+        QTest::newRow("no image") << QStringList{"--picture", "front", "--dump"} << 2 << ""
+                                  << "SIDE=IMAGE";
+        QTest::newRow("clear an unknown side")
+            << QStringList{"--clear-picture", "middle", "--dump"} << 2 << ""
+            << "front, back or inlay";
+    }
+    void pictures() {
+        QTemporaryDir dir;
+        QVERIFY(jpeg_fixture::writeFile(dir.filePath("photo.jpg"),
+                                        jpeg_fixture::encode(jpeg_fixture::quarters(48, 32))));
+        QVERIFY(jpeg_fixture::writeFile(dir.filePath("tiny.bmp"), fixture::bmp24()));
+        QVERIFY(jpeg_fixture::writeFile(dir.filePath("broken.jpg"), "BM not a JPEG"));
+        QFETCH(QStringList, args);
+        args.replaceInStrings(QStringLiteral("%1"), dir.path());
+        QFETCH(int, code);
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        QFETCH(QString, stderrHas);
+        QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
+        if (code != 0) {
+            QVERIFY(r.out.isEmpty());
+            return;
+        }
+        const QJsonObject pics = QJsonDocument::fromJson(r.out).object().value("pictures").toObject();
+        QStringList shown;
+        for (const char* side : {"front", "back", "inlay"}) {
+            const QJsonObject p = pics.value(QLatin1String(side)).toObject();
+            shown << (p.isEmpty() ? QStringLiteral("-")
+                                  : QStringLiteral("%1x%2")
+                                        .arg(p.value("width").toInt())
+                                        .arg(p.value("height").toInt()));
+            if (!p.isEmpty()) {
+                QVERIFY(QFileInfo(p.value("source").toString()).isAbsolute());
+            }
+        }
+        QTEST(shown.join(QLatin1Char(' ')), "pictures");
     }
 };
 

@@ -84,7 +84,8 @@ private Q_SLOTS:
         QTest::newRow("info size past the end") << patched(14, i32(4000));
         QTest::newRow("two planes") << patched(26, u16(2));
         QTest::newRow("2 bits per pixel") << patched(28, u16(2));
-        QTest::newRow("run-length") << bmp(2, 2, 8, bgr0(0), px, 1);
+        QTest::newRow("run-length, a run past its row")
+            << bmp(2, 2, 8, bgr0(0), QByteArray("\x03\0\0\1", 4), 1);
         QTest::newRow("fields for 24-bit")
             << bmp(2, 2, 24, {}, QByteArray(16, '\0'), 3, QByteArray(12, '\0'));
         QTest::newRow("fields cut off") << bmp(2, 2, 16, {}, {}, 3).left(58);

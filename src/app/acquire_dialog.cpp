@@ -1,0 +1,97 @@
+#include "app/acquire_dialog.h"
+
+#include "app/application.h"
+#include "app/scanner_settings_dialog.h"
+#include "app/scanner_source_dialog.h"
+#include "pictures/scan_acquisition.h"
+
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+
+namespace pw {
+
+TForm6::TForm6(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Form6"));
+    setWindowTitle(QStringLiteral("Aquire"));
+    setFixedSize(455, 364);
+    m_image1 = new QLabel(this);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setGeometry(4, 4, 325, 313);
+    m_image1->setAlignment(Qt::AlignCenter);
+    m_image1->setScaledContents(true);
+    auto* aquire = new QPushButton(QStringLiteral("Aquire"), this);
+    aquire->setObjectName(QStringLiteral("Button1"));
+    aquire->setGeometry(4, 328, 325, 25);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("FlatButton1"));
+    m_ok->setGeometry(340, 4, 105, 25);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("FlatButton2"));
+    cancel->setGeometry(340, 36, 105, 25);
+    connect(aquire, &QPushButton::clicked, this, &TForm6::Button1Click);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    try {
+        m_acquisition = std::make_unique<ScanAcquisition>();
+    } catch (const std::exception& e) {
+        if (auto* app = PlatterwiseApplication::instance()) {
+            app->handleException(this, e);
+        }
+    }
+    m_ok->setEnabled(false);
+}
+
+TForm6::~TForm6() = default;
+
+void TForm6::Button1Click() {
+    if (!m_acquisition) {
+        return;
+    }
+    const auto choose = [this](const QList<ScannerSource>& sources) {
+        return ScannerSourceDialog::choose(this, sources);
+    };
+    if (!m_acquisition->selectSource(choose)) {
+        return;
+    }
+    // The progress box stands while the scan runs: window-modal, so nothing else in the dialog can be
+    // pressed, and its Cancel ends the scan.
+    std::unique_ptr<QProgressDialog> progress;
+    ScanAcquisition* acq = m_acquisition.get();
+    struct Connections {
+        QList<QMetaObject::Connection> list;
+        ~Connections() {
+            for (const QMetaObject::Connection& c : list) {
+                QObject::disconnect(c);
+            }
+        }
+    } connections;
+    connections.list << connect(acq, &ScanAcquisition::scanStarted, this, [&] {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Scanning ..."), QStringLiteral("Cancel"),
+                                                     0, 100, this);
+        progress->setObjectName(QStringLiteral("ScanProgress"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        progress->setMinimumDuration(0);
+        connect(progress.get(), &QProgressDialog::canceled, acq, &ScanAcquisition::cancel);
+        progress->show();
+    });
+    connections.list << connect(acq, &ScanAcquisition::progress, this, [&](int percent) {
+        if (progress) {
+            progress->setRange(0, percent < 0 ? 0 : 100);
+            progress->setValue(std::max(percent, 0));
+        }
+    });
+    connections.list << connect(acq, &ScanAcquisition::scanFinished, this, [&] { progress.reset(); });
+    const auto settings = [this](ScannerDevice& device) { return ScannerSettingsDialog::run(this, device); };
+    const bool got = acq->acquire(m_bitmap, true, settings);
+    if (got) {
+        m_image1->setPixmap(QPixmap::fromImage(
+            m_bitmap.scaled(m_image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        m_ok->setEnabled(true);
+    }
+}
+
+} // namespace pw

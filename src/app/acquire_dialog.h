@@ -1,0 +1,40 @@
+#pragma once
+
+#include <memory>
+#include <QDialog>
+#include <QImage>
+
+class QLabel;
+class QPushButton;
+
+namespace pw {
+
+class ScanAcquisition;
+
+// The acquire dialog: the preview of the scanned image, "Aquire" to choose a scanner and scan, OK
+// (enabled once an image arrived) and Cancel. It lives for one scan command.
+class TForm6 : public QDialog {
+    Q_OBJECT
+public:
+    // Starts the acquisition object; when the scanner interface cannot start, the error goes to the
+    // application's crash report and the dialog has none.
+    explicit TForm6(QWidget* parent = nullptr);
+    ~TForm6() override;
+
+    bool hasAcquisition() const { return m_acquisition != nullptr; }
+    ScanAcquisition* acquisition() const { return m_acquisition.get(); }
+    // The scanned image; null until one arrived.
+    const QImage& bitmap() const { return m_bitmap; }
+
+    // "Aquire": choose the scanner, show its settings, scan. Errors travel on to the crash report and
+    // the dialog stays open.
+    void Button1Click();
+
+private:
+    QImage m_bitmap;
+    std::unique_ptr<ScanAcquisition> m_acquisition;
+    QLabel* m_image1 = nullptr;
+    QPushButton* m_ok = nullptr;
+};
+
+} // namespace pw

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "document/cover_document.h"
+
+#include <optional>
+#include <QImage>
+#include <QString>
+
+namespace pw {
+
+// The text a scanned picture leaves in its side's pictureSource.
+inline const QString ScannedSource = QStringLiteral("//scan");
+
+// The side a picture command names by its letter (F, B, I), or by its name on the command line
+// (front, back, inlay); nothing for anything else.
+std::optional<Side> sideFromLetter(QChar letter);
+std::optional<Side> sideFromName(const QString& name);
+
+// Reads the file into a new picture and, only when that succeeds, makes it the side's picture with the
+// file's full path as its source. A failed read throws and leaves the document as it was.
+void loadPictureFile(CoverDocument& doc, Side side, const QString& path);
+
+// Empties the side: no picture, empty source.
+void clearPicture(CoverDocument& doc, Side side);
+
+// Makes a scanned image the side's picture (source "//scan"). A null image changes nothing.
+void setScannedPicture(CoverDocument& doc, Side side, const QImage& image);
+
+} // namespace pw

@@ -1,0 +1,217 @@
+#include "platform/jpeg_decoder.h"
+
+#include <csetjmp>
+#include <cstdio> // the library's header needs FILE and size_t first
+#include <jerror.h>
+#include <jpeglib.h>
+#include <memory>
+#include <QTransform>
+#include <vector>
+
+namespace pw {
+
+JpegError::JpegError(int code, const QString& detail)
+    : Error(QStringLiteral("JPEG error #%1").arg(code), "EJPEG"), m_code(code), m_detail(detail) {}
+
+namespace {
+
+// The library reports a failure by calling error_exit, which must not return: it jumps back to the
+// decoding frame with the message code kept.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    int code = 0;
+    char text[JMSG_LENGTH_MAX] = {};
+};
+
+void onError(j_common_ptr info) {
+    auto* err = reinterpret_cast<ErrorManager*>(info->err);
+    err->code = err->pub.msg_code;
+    (*err->pub.format_message)(info, err->text);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings (a stream cut short, bad data in a scan) are not printed; the library goes on as it
+// decides, filling what it cannot decode.
+void onMessage(j_common_ptr) {}
+
+struct Decoder {
+    jpeg_decompress_struct info{};
+    ErrorManager err;
+    QImage image;
+    std::vector<uchar> cmykRow;
+    int orientation = 1;
+
+    Decoder() {
+        info.err = jpeg_std_error(&err.pub);
+        err.pub.error_exit = onError;
+        err.pub.output_message = onMessage;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&info); }
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+};
+
+std::uint32_t exifNumber(const uchar* p, int bytes, bool bigEndian) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) {
+        v |= std::uint32_t(p[bigEndian ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
+    }
+    return v;
+}
+
+// The orientation tag (0x0112) of the first image directory of an EXIF block, or 1.
+int exifOrientation(const uchar* data, qint64 size) {
+    if (size < 14 || std::memcmp(data, "Exif\0\0", 6) != 0) {
+        return 1;
+    }
+    const uchar* tiff = data + 6;
+    const qint64 n = size - 6;
+    const bool big = tiff[0] == 'M' && tiff[1] == 'M';
+    if (!big && !(tiff[0] == 'I' && tiff[1] == 'I')) {
+        return 1;
+    }
+    const qint64 ifd = exifNumber(tiff + 4, 4, big);
+    if (ifd < 8 || ifd + 2 > n) {
+        return 1;
+    }
+    const qint64 count = exifNumber(tiff + ifd, 2, big);
+    for (qint64 i = 0; i < count && ifd + 2 + 12 * (i + 1) <= n; ++i) {
+        const uchar* entry = tiff + ifd + 2 + 12 * i;
+        if (exifNumber(entry, 2, big) == 0x0112 && exifNumber(entry + 2, 2, big) == 3) {
+            const int value = int(exifNumber(entry + 8, 2, big));
+            return (value >= 1 && value <= 8) ? value : 1;
+        }
+    }
+    return 1;
+}
+
+int findOrientation(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr m = info.marker_list; m; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1) {
+            const int o = exifOrientation(m->data, m->data_length);
+            if (o != 1) {
+                return o;
+            }
+        }
+    }
+    return 1;
+}
+
+bool allocate(Decoder& d) {
+    const qint64 w = d.info.output_width, h = d.info.output_height;
+    // A header can claim 65500 × 65500 pixels in a few bytes; beyond a quarter of a gigapixel the
+    // picture is refused before anything is allocated.
+    if (w * h > (qint64(1) << 28)) {
+        return false;
+    }
+    d.image = QImage(int(w), int(h), QImage::Format_RGB888);
+    if (d.image.isNull()) {
+        return false;
+    }
+    if (d.info.out_color_space == JCS_CMYK) {
+        d.cmykRow.resize(size_t(w) * 4);
+    }
+    return true;
+}
+
+// Inverted CMYK (as Adobe writes it) or plain CMYK into RGB.
+void cmykToRgb(const uchar* cmyk, uchar* rgb, int width, bool inverted) {
+    for (int x = 0; x < width; ++x) {
+        const uchar* p = cmyk + 4 * x;
+        const int k = inverted ? p[3] : 255 - p[3];
+        for (int c = 0; c < 3; ++c) {
+            const int v = inverted ? p[c] : 255 - p[c];
+            rgb[3 * x + c] = uchar((v * k + 127) / 255);
+        }
+    }
+}
+
+void readRows(Decoder& d) {
+    jpeg_decompress_struct& info = d.info;
+    const bool cmyk = info.out_color_space == JCS_CMYK;
+    while (info.output_scanline < info.output_height) {
+        uchar* line = d.image.scanLine(int(info.output_scanline));
+        if (cmyk) {
+            JSAMPROW row = d.cmykRow.data();
+            jpeg_read_scanlines(&info, &row, 1);
+            cmykToRgb(d.cmykRow.data(), line, int(info.output_width), info.saw_Adobe_marker);
+            continue;
+        }
+        // Straight into the picture's own rows, several at a time where the library offers them.
+        JSAMPROW rows[16];
+        const int n = std::min<int>(16, int(info.output_height - info.output_scanline));
+        for (int i = 0; i < n; ++i) {
+            rows[i] = d.image.scanLine(int(info.output_scanline) + i);
+        }
+        jpeg_read_scanlines(&info, rows, JDIMENSION(n));
+    }
+}
+
+// Returns 0, or the library's message code of the failure. Nothing in this frame has a destructor:
+// the library leaves it by longjmp.
+int run(Decoder& d, const uchar* data, unsigned long size) {
+    if (setjmp(d.err.jump)) {
+        return d.err.code;
+    }
+    jpeg_create_decompress(&d.info);
+    jpeg_mem_src(&d.info, data, size);
+    jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
+    jpeg_read_header(&d.info, TRUE);
+    d.orientation = findOrientation(d.info);
+    const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+    d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+    d.info.dct_method = JDCT_ISLOW;
+    d.info.do_fancy_upsampling = TRUE;
+    d.info.do_block_smoothing = TRUE;
+    d.info.quantize_colors = FALSE;
+    d.info.scale_num = d.info.scale_denom = 1;
+    jpeg_start_decompress(&d.info);
+    if (!allocate(d)) {
+        return JERR_OUT_OF_MEMORY;
+    }
+    readRows(d);
+    jpeg_finish_decompress(&d.info);
+    return 0;
+}
+
+QImage oriented(const QImage& img, int orientation) {
+    switch (orientation) {
+    case 2:
+        return img.mirrored(true, false);
+    case 3:
+        return img.mirrored(true, true);
+    case 4:
+        return img.mirrored(false, true);
+    case 5:
+        return img.transformed(QTransform().rotate(90)).mirrored(true, false);
+    case 6:
+        return img.transformed(QTransform().rotate(90));
+    case 7:
+        return img.transformed(QTransform().rotate(90)).mirrored(false, true);
+    case 8:
+        return img.transformed(QTransform().rotate(270));
+    default:
+        return img;
+    }
+}
+
+} // namespace
+
+QImage decodeJpeg(QByteArrayView data, bool honourOrientation) {
+    auto d = std::make_unique<Decoder>();
+    // An empty stream reads as one without the start marker, as the library itself would see it.
+    static const uchar nothing[2] = {0, 0};
+    const auto* bytes = data.isEmpty() ? nothing : reinterpret_cast<const uchar*>(data.data());
+    const int code =
+        run(*d, bytes, data.isEmpty() ? sizeof nothing : static_cast<unsigned long>(data.size()));
+    if (code != 0) {
+        throw JpegError(code, QString::fromLocal8Bit(d->err.text));
+    }
+    QImage img = std::move(d->image);
+    const int orientation = honourOrientation ? d->orientation : 1;
+    d.reset(); // the library's buffers go before a turned copy is made
+    return oriented(img, orientation);
+}
+
+} // namespace pw

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/error.h"
+
+#include <QByteArrayView>
+#include <QImage>
+
+namespace pw {
+
+// A failure of the JPEG library: "JPEG error #N", N being the library's own message code (53: the data
+// does not start with a JPEG marker, 51: the stream holds no image).
+class JpegError : public Error {
+public:
+    JpegError(int code, const QString& detail);
+
+    int code() const { return m_code; }
+    // The library's own text for the failure, for logs.
+    QString detail() const { return m_detail; }
+
+private:
+    int m_code;
+    QString m_detail;
+};
+
+// Decodes a JPEG stream at full size into 24-bit RGB (Format_RGB888) with the library's most accurate
+// settings. The header is read first and must announce an image. Grey pictures come back as RGB too;
+// CMYK ones are converted. When `honourOrientation` is set, the picture is turned as its EXIF
+// orientation tag says, so that a camera picture stands upright.
+QImage decodeJpeg(QByteArrayView data, bool honourOrientation = true);
+
+} // namespace pw

@@ -1,0 +1,299 @@
+// The picture tabs of the real main window, driven as a user drives them; scanning goes through SANE's
+// test scanner and the real dialogs.
+#include "../pictures/sane_fixture.h"
+#include "../platform/jpeg_fixture.h"
+#include "app/application.h"
+#include "app/crash_report.h"
+#include "app/main_window.h"
+#include "app/picture_commands.h"
+#include "app/unsaved_changes.h"
+#include "platform/scanner.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pw;
+
+namespace {
+
+const QString NoMemoryText = QStringLiteral(
+    "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit ve vašem grafickém software.");
+
+// Runs `action` once a visible top-level widget of that name shows up (modal dialogs run their own loop,
+// so this is how a test answers them).
+void whenShown(const QString& name, std::function<void(QWidget*)> action, int triesLeft = 500) {
+    QTimer::singleShot(20, [=] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == name && w->isVisible()) {
+                action(w);
+                return;
+            }
+        }
+        if (triesLeft > 0) {
+            whenShown(name, action, triesLeft - 1);
+        }
+    });
+}
+
+QWidget* visibleChild(QWidget* parent, const QString& name) {
+    for (QWidget* w : parent->findChildren<QWidget*>(name)) {
+        if (w->isVisible()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void setNumber(QWidget* dialog, const QString& name, double value) {
+    QWidget* w = visibleChild(dialog, name);
+    if (auto* d = qobject_cast<QDoubleSpinBox*>(w)) {
+        d->setValue(value);
+    } else if (auto* i = qobject_cast<QSpinBox*>(w)) {
+        i->setValue(int(value));
+    } else {
+        qFatal("no number setting %s", qPrintable(name));
+    }
+}
+
+// The source chooser takes the first scanner; the settings ask 20 × 10 mm at 254 dpi, in colour.
+void answerScannerDialogs(bool pressOk) {
+    whenShown(QStringLiteral("Form6"), [pressOk](QWidget* form6) {
+        whenShown(QStringLiteral("ScannerSources"), [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
+        whenShown(QStringLiteral("ScannerSettings"), [](QWidget* d) {
+            auto* mode = qobject_cast<QComboBox*>(visibleChild(d, QStringLiteral("mode")));
+            mode->setCurrentIndex(mode->findText(QStringLiteral("Color")));
+            Q_EMIT mode->activated(mode->currentIndex());
+            setNumber(d, QStringLiteral("resolution"), 254);
+            setNumber(d, QStringLiteral("tl-x"), 10);
+            setNumber(d, QStringLiteral("tl-y"), 5);
+            setNumber(d, QStringLiteral("br-x"), 30);
+            setNumber(d, QStringLiteral("br-y"), 15);
+            qobject_cast<QPushButton*>(visibleChild(d, QStringLiteral("ScanButton")))->click();
+        });
+        auto* ok = form6->findChild<QPushButton*>(QStringLiteral("FlatButton1"));
+        QVERIFY(!ok->isEnabled());
+        form6->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+        // The click returns once the scan is in.
+        QVERIFY(ok->isEnabled());
+        QVERIFY(!form6->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
+        form6
+            ->findChild<QPushButton*>(pressOk ? QStringLiteral("FlatButton1") : QStringLiteral("FlatButton2"))
+            ->click();
+    });
+}
+
+} // namespace
+
+class TestPictureCommands : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TForm1> form;
+    QTemporaryDir dir;
+    QString chosen;
+    QStringList errors;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir.filePath(name);
+        if (!jpeg_fixture::writeFile(path, bytes)) {
+            qFatal("cannot write %s", qPrintable(path));
+        }
+        return path;
+    }
+    QPushButton* button(const char* name) { return form->findChild<QPushButton*>(QLatin1String(name)); }
+    QLabel* box(const char* name) { return form->findChild<QLabel*>(QLatin1String(name)); }
+    const PictureSlot& slot(Side side) { return form->document().picture(side); }
+    static bool looksEmpty(QLabel* b) {
+        const QImage shown = b->pixmap().toImage();
+        // The dotted frame: black and white dots along the top edge, white inside.
+        return shown.size() == b->size() && shown.pixelColor(0, 0) == Qt::black &&
+               shown.pixelColor(1, 0) == Qt::white &&
+               shown.pixelColor(b->width() / 2, b->height() / 2) == Qt::white;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { sane_fixture::keepTestBackendLoaded(); }
+    void init() {
+        form = std::make_unique<TForm1>();
+        form->show();
+        chosen.clear();
+        errors.clear();
+        form->pictureCommands().askPicturePath = [this] { return chosen; };
+        form->pictureCommands().showReadError = [this](const QString& text) { errors << text; };
+    }
+    void cleanup() { form.reset(); }
+
+    void dialogOffersTheFiltersFirstOneChosen() {
+        const QStringList filters = PictureCommands::pictureFilters();
+        QCOMPARE(filters.mid(0, 4), QStringList({"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)",
+                                                 "JPEG Image File (*.jpeg)", "Bitmaps (*.bmp)"}));
+        QVERIFY(filters.size() == 4 || filters.at(4).contains(QStringLiteral("*.png")));
+        form->pictureCommands().askPicturePath = {}; // the real dialog
+        QString selected;
+        whenShown(QStringLiteral("OpenPictureDialog1"), [&](QWidget* w) {
+            selected = static_cast<QFileDialog*>(w)->selectedNameFilter();
+            static_cast<QFileDialog*>(w)->reject();
+        });
+        button("FlatButton4")->click();
+        QCOMPARE(selected, filters.front());
+        QVERIFY(!slot(Side::Front).present());
+        QVERIFY(looksEmpty(box("bmp_front")));
+    }
+
+    void getImageFillsOnlyItsSide_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("boxName");
+        QTest::newRow("front, .jpg") << "FlatButton4" << int(Side::Front) << "bmp_front";
+        QTest::newRow("back, .jpeg") << "FlatButton5" << int(Side::Back) << "bmp_back";
+        QTest::newRow("inlay, .jpg") << "FlatButton19" << int(Side::Inlay) << "bmp_inlay";
+    }
+    void getImageFillsOnlyItsSide() {
+        QFETCH(QString, button);
+        QFETCH(int, side);
+        QFETCH(QString, boxName);
+        chosen = write(side == int(Side::Back) ? QStringLiteral("p.jpeg") : QStringLiteral("p.jpg"),
+                       jpeg_fixture::encode(jpeg_fixture::quarters(600, 400)));
+        form->findChild<QPushButton*>(button)->click();
+        QCOMPARE(errors, QStringList());
+        QVERIFY(form->unsavedChanges().isModified());
+        const PictureSlot& s = slot(Side(side));
+        QCOMPARE(s.pictureSource, chosen);
+        QCOMPARE(s.image.size(), QSize(600, 400)); // the full picture, for printing
+        QLabel* b = form->findChild<QLabel*>(boxName);
+        const QImage shown = b->pixmap().toImage();
+        QCOMPARE(shown.size(), b->size()); // stretched to the box
+        QVERIFY(qAbs(shown.pixelColor(5, 5).red() - 255) < 8 && shown.pixelColor(5, 5).blue() < 8);
+        for (Side other : AllSides) {
+            if (int(other) != side) {
+                QVERIFY(!slot(other).present() && slot(other).image.isNull());
+            }
+        }
+    }
+
+    void failedReadLeavesTheSideAndSaysWhy_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not a JPEG") << "bad.jpg" << QByteArray("GIF89a") << NoMemoryText;
+        QTest::newRow("JPEG without image")
+            << "none.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4)
+            << QStringLiteral("Nepřítomnost kvantizační matice v JPG soubor.");
+        QTest::newRow("bad bitmap") << "bad.bmp" << QByteArray("BM")
+                                    << QStringLiteral("Bitmap image is not valid");
+        QTest::newRow("missing") << "" << QByteArray() << QStringLiteral("Cannot open file");
+    }
+    void failedReadLeavesTheSideAndSaysWhy() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        // Inlay first holds a picture, back nothing.
+        chosen = write(QStringLiteral("good.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(60, 40)));
+        button("FlatButton19")->click();
+        const PictureSlot before = slot(Side::Inlay);
+        const QImage inlayShown = box("bmp_inlay")->pixmap().toImage();
+
+        chosen = name.isEmpty() ? dir.filePath(QStringLiteral("missing.jpg")) : write(name, bytes);
+        button("FlatButton19")->click();
+        button("FlatButton5")->click();
+        QCOMPARE(errors.size(), 2);
+        for (const QString& e : errors) {
+            QVERIFY2(text.size() > 30 ? e == text : e.contains(text), qPrintable(e));
+        }
+        QCOMPARE(slot(Side::Inlay).pictureSource, before.pictureSource);
+        QCOMPARE(slot(Side::Inlay).image.cacheKey(), before.image.cacheKey());
+        QCOMPARE(box("bmp_inlay")->pixmap().toImage(), inlayShown);
+        QVERIFY(!slot(Side::Back).present());
+        QVERIFY(looksEmpty(box("bmp_back")));
+    }
+
+    void cancelledDialogChangesNothing() {
+        chosen.clear();
+        button("FlatButton4")->click();
+        button("FlatButton8")->click(); // clearing an empty side is no edit either
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!slot(Side::Front).present());
+        QVERIFY(!form->unsavedChanges().isModified());
+    }
+
+    void clearEmptiesItsSideOnly() {
+        chosen = write(QStringLiteral("c.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(60, 40)));
+        button("FlatButton4")->click();
+        button("FlatButton5")->click();
+        button("FlatButton8")->click();
+        QVERIFY(!slot(Side::Back).present() && slot(Side::Back).image.isNull());
+        QVERIFY(looksEmpty(box("bmp_back")));
+        QVERIFY(slot(Side::Front).present());
+        button("FlatButton8")->click(); // clearing an empty side draws the frame again
+        QVERIFY(looksEmpty(box("bmp_back")));
+        button("FlatButton7")->click();
+        QVERIFY(!slot(Side::Front).present() && looksEmpty(box("bmp_front")));
+    }
+
+    void droppedFileLoadsIntoTheBox() {
+        const QString path =
+            write(QStringLiteral("drop.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(30, 30)));
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QLabel* b = box("bmp_back");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(b, &drop);
+        QCOMPARE(slot(Side::Back).pictureSource, path);
+        QVERIFY(!slot(Side::Front).present() && !slot(Side::Inlay).present());
+    }
+
+    void scanFillsTheInlay() {
+        answerScannerDialogs(true);
+        QVERIFY(form->pictureCommands().ScanPicture(QLatin1Char('I')));
+        QCOMPARE(slot(Side::Inlay).pictureSource, QStringLiteral("//scan"));
+        QCOMPARE(slot(Side::Inlay).image.size(), QSize(200, 100));
+        QVERIFY(!looksEmpty(box("bmp_inlay")));
+        QVERIFY(!slot(Side::Front).present() && !slot(Side::Back).present());
+    }
+
+    void cancelAfterAScanLeavesTheSide() {
+        chosen = write(QStringLiteral("keep.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(60, 40)));
+        button("FlatButton5")->click();
+        const qint64 key = slot(Side::Back).image.cacheKey();
+        answerScannerDialogs(false);
+        button("scan_back")->click();
+        QCOMPARE(slot(Side::Back).pictureSource, chosen);
+        QCOMPARE(slot(Side::Back).image.cacheKey(), key);
+    }
+
+    // Without a scanner interface the error goes to the crash report, and only the front's Scan button
+    // is disabled, whichever was pressed.
+    void noScannerInterfaceDisablesTheFrontScanButton() {
+        setScannerSystemFactory([]() -> std::unique_ptr<ScannerSystem> {
+            throw ScannerError(QStringLiteral("Error during device I/O"));
+        });
+        QString reported;
+        crash::setAskHook([&](const QString& text) {
+            reported = text;
+            return false;
+        });
+        QVERIFY(!form->pictureCommands().ScanPicture(QLatin1Char('B')));
+        setScannerSystemFactory({});
+        crash::setAskHook({});
+        QVERIFY(reported.contains(QStringLiteral("SANE: Error during device I/O")));
+        QVERIFY(!button("scan_front")->isEnabled());
+        QVERIFY(button("scan_back")->isEnabled() && button("scan_inlay")->isEnabled());
+        QVERIFY(!slot(Side::Back).present());
+    }
+};
+
+int main(int argc, char** argv) {
+    PlatterwiseApplication app(argc, argv);
+    TestPictureCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "test_picture_commands.moc"

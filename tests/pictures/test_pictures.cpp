@@ -1,0 +1,321 @@
+#include "../platform/jpeg_fixture.h"
+#include "base/error.h"
+#include "pictures/picture_reader.h"
+#include "pictures/picture_slots.h"
+#include "pictures/scan_acquisition.h"
+#include "pictures/scan_image.h"
+#include "sane_fixture.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pw;
+
+namespace {
+
+const QString NoMemoryText = QStringLiteral(
+    "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit ve vašem grafickém software.");
+const QString NoImageText = QStringLiteral("Nepřítomnost kvantizační matice v JPG soubor.");
+
+using Settings = QList<QPair<QString, QVariant>>;
+
+void setByName(ScannerDevice& device, const QString& name, const QVariant& value) {
+    for (const ScannerOption& o : device.options()) {
+        if (o.name == name) {
+            device.setOption(o.index, value);
+            return;
+        }
+    }
+    throw std::runtime_error("the scanner has no setting " + name.toStdString());
+}
+
+// 20 × 10 mm at 254 dpi (10 pixels a millimetre): 200 × 100 pixels.
+Settings area(Settings more = {}) {
+    Settings s{{QStringLiteral("resolution"), 254},
+               {QStringLiteral("tl-x"), 10.0},
+               {QStringLiteral("tl-y"), 5.0},
+               {QStringLiteral("br-x"), 30.0},
+               {QStringLiteral("br-y"), 15.0}};
+    return s + more;
+}
+
+std::optional<QString> firstSource(const QList<ScannerSource>& sources) {
+    return sources.isEmpty() ? std::nullopt : std::optional<QString>(sources.front().name);
+}
+
+ScanAcquisition::SourceSettings apply(const Settings& settings) {
+    return [settings](ScannerDevice& device) {
+        for (const auto& [name, value] : settings) {
+            setByName(device, name, value);
+        }
+        return true;
+    };
+}
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(name);
+        if (!jpeg_fixture::writeFile(path, bytes)) {
+            qFatal("cannot write %s", qPrintable(path));
+        }
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { sane_fixture::keepTestBackendLoaded(); }
+
+    // ---- picture files ----
+
+    void readsJpegByEitherNameAndOtherKinds_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const QImage q = jpeg_fixture::quarters(40, 30);
+        const QByteArray jpeg = jpeg_fixture::encode(q);
+        QTest::newRow(".jpg") << "a.jpg" << jpeg;
+        QTest::newRow(".jpeg") << "a.jpeg" << jpeg;
+        QTest::newRow(".JPG") << "b.JPG" << jpeg;
+        QByteArray png;
+        {
+            QBuffer buf(&png);
+            buf.open(QIODevice::WriteOnly);
+            q.save(&buf, "PNG");
+        }
+        QTest::newRow(".png") << "a.png" << png;
+        QByteArray bmp;
+        {
+            QBuffer buf(&bmp);
+            buf.open(QIODevice::WriteOnly);
+            q.save(&buf, "BMP");
+        }
+        QTest::newRow(".bmp") << "a.bmp" << bmp;
+        QTest::newRow("a JPEG without a JPEG name") << "photo" << jpeg;
+        QTest::newRow("a bitmap named .dib") << "a.dib" << bmp;
+    }
+    void readsJpegByEitherNameAndOtherKinds() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const QImage img = readPictureFile(write(name, bytes));
+        QCOMPARE(img.size(), QSize(40, 30));
+        QVERIFY(qAbs(img.pixelColor(5, 5).red() - 255) <= 4 && img.pixelColor(5, 5).blue() <= 4);
+        QVERIFY(qAbs(img.pixelColor(35, 25).blue() - 255) <= 4 && img.pixelColor(35, 25).red() >= 251);
+    }
+
+    void failedReadsSayWhy_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not a JPEG") << "x.jpg" << QByteArray("BM\0\0", 4) << NoMemoryText;
+        QTest::newRow("empty JPEG") << "e.jpeg" << QByteArray() << NoMemoryText;
+        QTest::newRow("JPEG without image") << "n.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4) << NoImageText;
+        QTest::newRow("bad bitmap") << "x.bmp" << QByteArray("BM\0\0\0\0", 6)
+                                    << QStringLiteral("Bitmap image is not valid");
+        QTest::newRow("a PNG named .bmp")
+            << "p.bmp" << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("Bitmap image is not valid");
+        QTest::newRow("missing file") << "" << QByteArray() << QStringLiteral("Cannot open file");
+        QTest::newRow("unknown kind") << "x.xyz" << QByteArray("hello") << QStringLiteral("is not a picture");
+    }
+    void failedReadsSayWhy() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString path =
+            name.isEmpty() ? m_dir.filePath(QStringLiteral("missing.jpg")) : write(name, bytes);
+
+        CoverDocument doc;
+        const QImage before = jpeg_fixture::quarters(8, 8);
+        doc.picture(Side::Front).image = before;
+        doc.picture(Side::Front).pictureSource = QStringLiteral("/earlier.jpg");
+        const CoverDocument original = doc;
+        for (Side side : AllSides) {
+            try {
+                loadPictureFile(doc, side, path);
+                QFAIL("no error");
+            } catch (const std::exception& e) {
+                const QString shown = pictureErrorText(e);
+                QVERIFY2(text.size() > 30 ? shown == text : shown.contains(text), qPrintable(shown));
+            }
+            // The side is exactly as it was: a failed read never empties or renames it.
+            for (Side s : AllSides) {
+                QCOMPARE(doc.picture(s).pictureSource, original.picture(s).pictureSource);
+                QCOMPARE(doc.picture(s).image.cacheKey(), original.picture(s).image.cacheKey());
+            }
+        }
+    }
+
+    void loadFillsOneSideOnly() {
+        CoverDocument doc;
+        const QString path =
+            write(QStringLiteral("inlay.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(30, 50)));
+        QDir::setCurrent(m_dir.path());
+        loadPictureFile(doc, Side::Inlay, QStringLiteral("inlay.jpg")); // a relative name is kept in full
+        QCOMPARE(doc.picture(Side::Inlay).pictureSource, QFileInfo(path).absoluteFilePath());
+        QCOMPARE(doc.picture(Side::Inlay).image.size(), QSize(30, 50));
+        QVERIFY(!doc.picture(Side::Front).present() && doc.picture(Side::Front).image.isNull());
+        QVERIFY(!doc.picture(Side::Back).present() && doc.picture(Side::Back).image.isNull());
+        clearPicture(doc, Side::Inlay);
+        QVERIFY(!doc.picture(Side::Inlay).present() && doc.picture(Side::Inlay).image.isNull());
+    }
+
+    void sideLettersAndNames() {
+        QCOMPARE(sideFromLetter(QLatin1Char('F')), std::optional<Side>(Side::Front));
+        QCOMPARE(sideFromLetter(QLatin1Char('B')), std::optional<Side>(Side::Back));
+        QCOMPARE(sideFromLetter(QLatin1Char('I')), std::optional<Side>(Side::Inlay));
+        QCOMPARE(sideFromLetter(QLatin1Char('X')), std::nullopt);
+        QCOMPARE(sideFromName(QStringLiteral("inlay")), std::optional<Side>(Side::Inlay));
+        QCOMPARE(sideFromName(QStringLiteral("Front")), std::nullopt);
+    }
+
+    // ---- scanning through SANE's test scanner ----
+
+    void scansAtTheChosenResolutionAndArea_data() {
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QRgb>("pixel");
+        const QString mode = QStringLiteral("mode"), picture = QStringLiteral("test-picture");
+        const QString white = QStringLiteral("Solid white"), black = QStringLiteral("Solid black");
+        QTest::newRow("colour, white") << area({{mode, QStringLiteral("Color")}, {picture, white}})
+                                       << int(QImage::Format_RGB888) << qRgb(255, 255, 255);
+        QTest::newRow("colour 16-bit, white")
+            << area({{mode, QStringLiteral("Color")}, {QStringLiteral("depth"), 16}, {picture, white}})
+            << int(QImage::Format_RGB888) << qRgb(255, 255, 255);
+        QTest::newRow("colour in three passes, white")
+            << area({{mode, QStringLiteral("Color")}, {QStringLiteral("three-pass"), true}, {picture, white}})
+            << int(QImage::Format_RGB888) << qRgb(255, 255, 255);
+        QTest::newRow("grey, black") << area({{mode, QStringLiteral("Gray")}, {picture, black}})
+                                     << int(QImage::Format_Grayscale8) << qRgb(0, 0, 0);
+        QTest::newRow("grey 1-bit, white")
+            << area({{mode, QStringLiteral("Gray")}, {QStringLiteral("depth"), 1}, {picture, white}})
+            << int(QImage::Format_Grayscale8) << qRgb(255, 255, 255);
+        QTest::newRow("grey 1-bit, black")
+            << area({{mode, QStringLiteral("Gray")}, {QStringLiteral("depth"), 1}, {picture, black}})
+            << int(QImage::Format_Grayscale8) << qRgb(0, 0, 0);
+    }
+    void scansAtTheChosenResolutionAndArea() {
+        QFETCH(Settings, settings);
+        ScanAcquisition acq;
+        QVERIFY(acq.selectSource(firstSource));
+        QCOMPARE(acq.selectedSource(), QStringLiteral("test:0"));
+        QImage target;
+        QSignalSpy started(&acq, &ScanAcquisition::scanStarted);
+        QSignalSpy finished(&acq, &ScanAcquisition::scanFinished);
+        QVERIFY(acq.acquire(target, true, apply(settings)));
+        QCOMPARE(target.size(), QSize(200, 100));
+        QTEST(int(target.format()), "format");
+        QFETCH(QRgb, pixel);
+        QCOMPARE(target.pixel(0, 0), pixel);
+        QCOMPARE(target.pixel(199, 99), pixel);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(finished.size(), 1);
+
+        CoverDocument doc;
+        setScannedPicture(doc, Side::Inlay, target);
+        QCOMPARE(doc.picture(Side::Inlay).pictureSource, QStringLiteral("//scan"));
+        QCOMPARE(doc.picture(Side::Inlay).image.size(), QSize(200, 100));
+        QVERIFY(!doc.picture(Side::Front).present() && !doc.picture(Side::Back).present());
+    }
+
+    // A hand scanner does not say how many lines will come.
+    void scansWithoutKnownHeight() {
+        ScanAcquisition acq;
+        QVERIFY(acq.selectSource(firstSource));
+        QImage target;
+        QVERIFY(
+            acq.acquire(target, true,
+                        apply({{QStringLiteral("resolution"), 50}, {QStringLiteral("hand-scanner"), true}})));
+        QVERIFY(target.width() > 0 && target.height() > 0);
+    }
+
+    void settingsClosedMeansNoScan() {
+        ScanAcquisition acq;
+        QVERIFY(acq.selectSource(firstSource));
+        QImage target = jpeg_fixture::quarters(4, 4);
+        const qint64 key = target.cacheKey();
+        QVERIFY(!acq.acquire(target, true, [](ScannerDevice&) { return false; }));
+        QCOMPARE(target.cacheKey(), key);
+    }
+
+    void failedTransfersAndCalls_data() {
+        QTest::addColumn<Settings>("settings");
+        QTest::addColumn<QString>("text");
+        const QString rv = QStringLiteral("read-return-value");
+        QTest::newRow("I/O error") << area({{rv, QStringLiteral("SANE_STATUS_IO_ERROR")}})
+                                   << QStringLiteral("転送中にエラー発生");
+        QTest::newRow("jammed") << area({{rv, QStringLiteral("SANE_STATUS_JAMMED")}})
+                                << QStringLiteral("転送中にエラー発生");
+        QTest::newRow("cancelled by the scanner") << area({{rv, QStringLiteral("SANE_STATUS_CANCELLED")}})
+                                                  << QStringLiteral("キャンセルされました");
+        QTest::newRow("refused setting") << Settings{{QStringLiteral("mode"), QStringLiteral("Sepia")}}
+                                         << QStringLiteral("SANE: Invalid argument");
+    }
+    void failedTransfersAndCalls() {
+        QFETCH(Settings, settings);
+        ScanAcquisition acq;
+        QVERIFY(acq.selectSource(firstSource));
+        QImage target = jpeg_fixture::quarters(4, 4);
+        const qint64 key = target.cacheKey();
+        try {
+            acq.acquire(target, true, apply(settings));
+            QFAIL("no error");
+        } catch (const Error& e) {
+            QTEST(e.message(), "text");
+        }
+        QCOMPARE(target.cacheKey(), key);
+        QVERIFY(!acq.scanning());
+    }
+
+    // A slow scan: progress is reported, the event loop runs, and cancel ends it at once.
+    void cancelEndsAScanAndKeepsTheTarget() {
+        ScanAcquisition acq;
+        QVERIFY(acq.selectSource(firstSource));
+        QImage target = jpeg_fixture::quarters(4, 4);
+        const qint64 key = target.cacheKey();
+        QSignalSpy progress(&acq, &ScanAcquisition::progress);
+        QTimer::singleShot(600, &acq, &ScanAcquisition::cancel);
+        QElapsedTimer clock;
+        clock.start();
+        // 100 × 100 mm at 254 dpi, handed over 2000 bytes at a time with a pause after each.
+        const Settings slow = area({{QStringLiteral("br-x"), 110.0},
+                                    {QStringLiteral("br-y"), 105.0},
+                                    {QStringLiteral("read-limit"), true},
+                                    {QStringLiteral("read-limit-size"), 2000},
+                                    {QStringLiteral("read-delay"), true},
+                                    {QStringLiteral("read-delay-duration"), 100000}});
+        QVERIFY(!acq.acquire(target, true, apply(slow)));
+        QVERIFY2(clock.elapsed() < 5000, "the scan was not cut short");
+        QCOMPARE(target.cacheKey(), key);
+        QVERIFY(!progress.isEmpty());
+        for (const QList<QVariant>& p : progress) {
+            QVERIFY(p.front().toInt() >= 0 && p.front().toInt() <= 100);
+        }
+        // The scanner is ready for the next scan.
+        QVERIFY(acq.acquire(target, true, apply(area())));
+        QCOMPARE(target.size(), QSize(200, 100));
+    }
+
+    void saneRunsWhileAnAcquisitionLives() {
+        QCOMPARE(saneUsers(), 0);
+        {
+            ScanAcquisition a;
+            auto b = std::make_unique<ScanAcquisition>();
+            QCOMPARE(saneUsers(), 2);
+            b.reset();
+            QCOMPARE(saneUsers(), 1);
+        }
+        QCOMPARE(saneUsers(), 0);
+    }
+
+    void chooserCancelledMeansNoSource() {
+        ScanAcquisition acq;
+        QVERIFY(!acq.selectSource([](const QList<ScannerSource>&) { return std::nullopt; }));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPictures)
+#include "test_pictures.moc"

@@ -1,0 +1,145 @@
+#include "jpeg_fixture.h"
+#include "platform/jpeg_decoder.h"
+
+#include <QtTest>
+
+using namespace pw;
+
+namespace {
+
+int colourDistance(QColor a, QColor b) {
+    return std::max(
+        {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// A table-only stream: start marker, one quantisation table, end marker.
+QByteArray tablesOnly() {
+    QByteArray b("\xFF\xD8\xFF\xDB\x00\x43\x00", 7);
+    b += QByteArray(64, '\x01');
+    return b + QByteArray("\xFF\xD9", 2);
+}
+
+} // namespace
+
+class TestJpegDecoder : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void failuresCarryTheLibraryCode_data() {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("code");
+        QTest::newRow("empty") << QByteArray() << 53;
+        QTest::newRow("a bitmap") << QByteArray("BM\x3e\0\0\0", 6) << 53;
+        QTest::newRow("start marker byte swapped") << QByteArray("\xD8\xFF\xFF\xD9", 4) << 53;
+        QTest::newRow("start and end, nothing between") << QByteArray("\xFF\xD8\xFF\xD9", 4) << 51;
+        QTest::newRow("start marker only") << QByteArray("\xFF\xD8", 2) << 51;
+        QTest::newRow("tables, no image") << tablesOnly() << 51;
+        QByteArray badFrame = jpeg_fixture::encode(jpeg_fixture::quarters(16, 16));
+        const qsizetype sof = badFrame.indexOf(QByteArray("\xFF\xC0", 2));
+        badFrame[sof + 9] = 7; // seven components in a baseline frame
+        QTest::newRow("frame with 7 components") << badFrame << -1;
+    }
+    void failuresCarryTheLibraryCode() {
+        QFETCH(QByteArray, data);
+        QFETCH(int, code);
+        try {
+            decodeJpeg(data);
+            QFAIL("no error");
+        } catch (const JpegError& e) {
+            if (code >= 0) {
+                QCOMPARE(e.code(), code);
+            } else {
+                QVERIFY(e.code() != 51 && e.code() != 53);
+            }
+            QCOMPARE(e.message(), QStringLiteral("JPEG error #%1").arg(e.code()));
+            QCOMPARE(e.typeName(), "EJPEG");
+        }
+    }
+
+    void decodesAtFullSizeIn24Bits_data() {
+        QTest::addColumn<bool>("grey");
+        QTest::addColumn<bool>("cmyk");
+        QTest::newRow("colour") << false << false;
+        QTest::newRow("grey") << true << false;
+        QTest::newRow("CMYK") << false << true;
+    }
+    void decodesAtFullSizeIn24Bits() {
+        QFETCH(bool, grey);
+        QFETCH(bool, cmyk);
+        const QImage src = jpeg_fixture::quarters(48, 32);
+        jpeg_fixture::Options o;
+        o.grey = grey;
+        QImage input = src;
+        if (cmyk) {
+            // Inverted CMYK as the encoder's Adobe marker announces it: C, M, Y hold R, G, B and K full.
+            o.cmyk = true;
+            input = src.convertToFormat(QImage::Format_RGBA8888);
+            input.fill(Qt::transparent);
+            for (int y = 0; y < src.height(); ++y) {
+                for (int x = 0; x < src.width(); ++x) {
+                    const QColor c = src.pixelColor(x, y);
+                    input.setPixelColor(x, y, QColor(c.red(), c.green(), c.blue(), 255));
+                }
+            }
+        }
+        const QImage img = decodeJpeg(jpeg_fixture::encode(input, o));
+        QCOMPARE(img.size(), src.size());
+        QCOMPARE(img.format(), QImage::Format_RGB888);
+        // Sample away from the quarter edges, where the lossy coding blurs.
+        for (const QPoint p : {QPoint(4, 4), QPoint(40, 4), QPoint(4, 28), QPoint(40, 28)}) {
+            QColor expected = src.pixelColor(p);
+            if (grey) {
+                expected = QColor(expected.green(), expected.green(), expected.green());
+            }
+            QVERIFY2(colourDistance(img.pixelColor(p), expected) <= 4,
+                     qPrintable(QStringLiteral("at %1,%2: %3 for %4")
+                                    .arg(p.x())
+                                    .arg(p.y())
+                                    .arg(img.pixelColor(p).name(), expected.name())));
+        }
+    }
+
+    // Where the top-left quarter (red) of the stored picture ends up once turned upright.
+    void turnsAsTheExifOrientationSays_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("honour");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("red");
+        QTest::newRow("1 as stored") << 1 << true << QSize(48, 32) << QPoint(2, 2);
+        QTest::newRow("2 mirrored") << 2 << true << QSize(48, 32) << QPoint(45, 2);
+        QTest::newRow("3 upside down") << 3 << true << QSize(48, 32) << QPoint(45, 29);
+        QTest::newRow("4 flipped") << 4 << true << QSize(48, 32) << QPoint(2, 29);
+        QTest::newRow("5 transposed") << 5 << true << QSize(32, 48) << QPoint(2, 2);
+        QTest::newRow("6 turned right") << 6 << true << QSize(32, 48) << QPoint(29, 2);
+        QTest::newRow("7 transversed") << 7 << true << QSize(32, 48) << QPoint(29, 45);
+        QTest::newRow("8 turned left") << 8 << true << QSize(32, 48) << QPoint(2, 45);
+        QTest::newRow("6, not honoured") << 6 << false << QSize(48, 32) << QPoint(2, 2);
+        QTest::newRow("9 is no orientation") << 9 << true << QSize(48, 32) << QPoint(2, 2);
+    }
+    void turnsAsTheExifOrientationSays() {
+        QFETCH(int, orientation);
+        QFETCH(bool, honour);
+        jpeg_fixture::Options o;
+        o.app1 = jpeg_fixture::exifOrientation(orientation);
+        const QImage img = decodeJpeg(jpeg_fixture::encode(jpeg_fixture::quarters(48, 32), o), honour);
+        QTEST(img.size(), "size");
+        QFETCH(QPoint, red);
+        QVERIFY(colourDistance(img.pixelColor(red), Qt::red) <= 4);
+    }
+
+    // A stream cut in its pixel data still decodes (the library fills what is missing) and never
+    // reads past its end.
+    void cutStreamsNeverReadPastTheirEnd() {
+        const QByteArray full = jpeg_fixture::encode(jpeg_fixture::quarters(64, 64));
+        for (qsizetype n = 0; n < full.size(); n += 7) {
+            const QByteArray cut = full.left(n); // a copy of exactly n bytes, so ASan sees any overread
+            try {
+                const QImage img = decodeJpeg(cut);
+                QCOMPARE(img.size(), QSize(64, 64));
+            } catch (const JpegError&) {
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJpegDecoder)
+#include "test_jpeg_decoder.moc"
