@@ -152,7 +152,8 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("Load a JPEG or bitmap file into a side: front, back or inlay (repeatable)."),
          140,
          loadPictures,
-         [](const QCommandLineParser& parser) { checkPictureArguments(parser, QStringLiteral("picture")); }},
+         [](const QCommandLineParser& parser) { checkPictureArguments(parser, QStringLiteral("picture")); },
+         true},
         {{QStringLiteral("clear-picture")},
          QStringLiteral("SIDE"),
          QStringLiteral("Remove the picture of a side: front, back or inlay (repeatable)."),
@@ -160,7 +161,8 @@ const std::vector<CliOption>& optionTable() {
          clearPictures,
          [](const QCommandLineParser& parser) {
              checkPictureArguments(parser, QStringLiteral("clear-picture"));
-         }},
+         },
+         true},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),

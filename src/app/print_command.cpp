@@ -1,5 +1,6 @@
 #include "app/print_command.h"
 
+#include "app/command_icons.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
 #include "layout/print_jobs.h"
@@ -32,7 +33,7 @@ public:
 PrintCommand::PrintCommand(TForm1& form) : m_form(form) {
     m_exportPdf = new QAction(QStringLiteral("&Export PDF ..."), &form);
     m_exportPdf->setObjectName(QStringLiteral("ExportPDF1"));
-    m_exportPdf->setIcon(QIcon::fromTheme(QStringLiteral("document-export")));
+    m_exportPdf->setIcon(icons::commandIcon(QStringLiteral("document-export"), QStringLiteral("document-export")));
     connect(m_exportPdf, &QAction::triggered, this, &PrintCommand::exportPdfClick);
     askPrinter = [this](QPrinter& printer) { return showPrintDialog(printer); };
     askPdfPath = [this] { return showPdfDialog(); };

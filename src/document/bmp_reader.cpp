@@ -15,11 +15,15 @@ constexpr qint64 CoreHeaderSize = 12;
 constexpr qint64 InfoHeaderSize = 40;
 constexpr qint64 V4HeaderSize = 108;
 constexpr qint64 V5HeaderSize = 124;
-// A plain picture cannot be larger than its file; a run-length one can, so it is capped.
-constexpr qint64 MaxPixels = qint64(1) << 28;
+// A plain picture cannot be larger than its file; a run-length one can, so it is capped. Beyond
+// MaxPixels a picture is not held at all, whatever its file holds.
+constexpr qint64 MaxPixels = qint64(1) << 31;
 constexpr qint64 MaxRunLengthPixels = qint64(1) << 26;
 
 enum Coding : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
+
+struct Layout;
+[[noreturn]] void tooLarge(const Layout& l);
 
 [[noreturn]] void invalid() {
     throw InvalidGraphic();
@@ -152,7 +156,17 @@ Layout readLayout(const FileBytes& f) {
         invalid();
     }
     const qint64 pixels = l.width * l.height;
-    if (pixels > ((l.coding == Rle8 || l.coding == Rle4) ? MaxRunLengthPixels : MaxPixels)) {
+    if ((l.coding == Rle8 || l.coding == Rle4) && pixels > MaxRunLengthPixels) {
+        invalid();
+    }
+    if (pixels > MaxPixels) {
+        // Too large to hold only when the file really has its rows; otherwise it is simply broken.
+        const qint64 rowBytes = ((l.width * l.bitsPerPixel + 31) / 32) * 4;
+        const bool rowsPresent = l.coding != Rle8 && l.coding != Rle4 && l.pixelOffset >= 0 &&
+                                 l.pixelOffset <= f.size && (f.size - l.pixelOffset) / rowBytes >= l.height;
+        if (rowsPresent) {
+            tooLarge(l);
+        }
         invalid();
     }
     return l;
@@ -191,10 +205,17 @@ void setPalette(QImage& img, QList<QRgb> palette, int maxIndex) {
     img.setColorTable(palette);
 }
 
+// Said in the user's words, never as an allocation failure.
+void tooLarge(const Layout& l) {
+    throw Error(QStringLiteral("The picture of %1 × %2 pixels is too large to be held in memory.")
+                    .arg(l.width)
+                    .arg(l.height));
+}
+
 QImage newImage(const Layout& l, QImage::Format format) {
     QImage img(int(l.width), int(l.height), format);
     if (img.isNull()) {
-        invalid();
+        tooLarge(l);
     }
     return img;
 }

@@ -396,7 +396,7 @@ private Q_SLOTS:
                 seen.insert(key);
             }
         }
-        QCOMPARE(seen.size(), 14);
+        QCOMPARE(seen.size(), 15); // every command of the menus and the tool bar
         const QImage print =
             form->findChild<QAction*>(QStringLiteral("Print1"))->icon().pixmap(16, 16).toImage();
         QCOMPARE(print, icons::commandIcon(QStringLiteral("document-print"), QStringLiteral("document-print"))

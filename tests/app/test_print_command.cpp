@@ -125,7 +125,7 @@ private Q_SLOTS:
         form->document().inlayPrint = true;
         QAction* entry = form->findChild<QAction*>(QStringLiteral("ExportPDF1"));
         QVERIFY(entry);
-        QCOMPARE(entry->text(), QStringLiteral("Export PDF ..."));
+        QCOMPARE(entry->text(), QStringLiteral("&Export PDF ..."));
         entry->trigger();
         QCOMPARE(asked, QStringList{"pdf dialog"});
         QCOMPARE(pdfPageCount(dir.filePath(QStringLiteral("covers.pdf"))), 2);
