@@ -2,6 +2,7 @@
 
 #include "app/acquire_dialog.h"
 #include "app/main_window.h"
+#include "app/user_settings.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 
@@ -110,9 +111,13 @@ QString PictureCommands::showPictureDialog() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(pictureFilters());
     dialog.selectNameFilter(pictureFilters().front());
+    if (const QString folder = settings::lastFolder(settings::FolderKind::Pictures); !folder.isEmpty()) {
+        dialog.setDirectory(folder);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
+    settings::rememberFolder(settings::FolderKind::Pictures, dialog.selectedFiles().front());
     return dialog.selectedFiles().front();
 }
 
