@@ -3,6 +3,7 @@
 // a busy machine slows both alike). Each benchmark prints min / median / max of the path, of its
 // bound and of their ratio round by round. Run from a folder on the disk to measure.
 #include "bench_fixture.h"
+#include "proc_memory.h"
 #include "document/cover_file.h"
 
 #include <benchmark/benchmark.h>
@@ -43,22 +44,6 @@ Fixture& fixture() {
 std::vector<std::string>& summary() {
     static std::vector<std::string> lines;
     return lines;
-}
-
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string k;
-    while (in >> k) {
-        long v = 0;
-        if (k == key && in >> v) {
-            return v;
-        }
-    }
-    return 0;
-}
-
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 QByteArray local(const QString& path) {

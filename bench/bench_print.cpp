@@ -3,6 +3,7 @@
 // engine, nothing else. The two run alternately, so both see the same machine load.
 //   bench_print [RUNS]   (default 7)
 #include "document/cover_document.h"
+#include "proc_memory.h"
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/print_jobs.h"
@@ -41,22 +42,6 @@ QImage photo(int seed) {
         }
     }
     return img;
-}
-
-long statusKb(const char* key) {
-    std::ifstream in("/proc/self/status");
-    std::string k;
-    while (in >> k) {
-        long v = 0;
-        if (k == key && in >> v) {
-            return v;
-        }
-    }
-    return 0;
-}
-
-void resetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The floor: each picture to its box at 600 dpi, drawn 1:1 on two PDF pages.
