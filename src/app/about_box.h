@@ -12,7 +12,8 @@ class UrlLabel;
 
 // The about box: the splash picture, the credits that scroll once clicked, the version line and two
 // links. A click on the panel, the picture or the version line closes it, and so do the credits once
-// they have scrolled out.
+// they have scrolled out. From the keyboard, Tab goes from the credits (Space starts them) to each link
+// (Enter or Space opens it); Enter elsewhere and Esc close the box.
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void loadOwnTexts();

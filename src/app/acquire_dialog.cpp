@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/scanner_settings_dialog.h"
 #include "app/scanner_source_dialog.h"
+#include "base/string_table.h"
 #include "pictures/scan_acquisition.h"
 
 #include <QLabel>
@@ -20,18 +21,20 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
     m_image1->setGeometry(4, 4, 325, 313);
     m_image1->setAlignment(Qt::AlignCenter);
     m_image1->setScaledContents(true);
-    auto* aquire = new QPushButton(QStringLiteral("Aquire"), this);
-    aquire->setObjectName(QStringLiteral("Button1"));
-    aquire->setGeometry(4, 328, 325, 25);
+    // "Aquire" is underlined for Alt+A.
+    m_aquire = new QPushButton(QStringLiteral("&Aquire"), this);
+    m_aquire->setObjectName(QStringLiteral("Button1"));
+    m_aquire->setGeometry(4, 328, 325, 25);
+    m_aquire->setDefault(true);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("FlatButton1"));
     m_ok->setGeometry(340, 4, 105, 25);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("FlatButton2"));
-    cancel->setGeometry(340, 36, 105, 25);
-    connect(aquire, &QPushButton::clicked, this, &TForm6::Button1Click);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("FlatButton2"));
+    m_cancel->setGeometry(340, 36, 105, 25);
+    connect(m_aquire, &QPushButton::clicked, this, &TForm6::Button1Click);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     try {
         m_acquisition = std::make_unique<ScanAcquisition>();
@@ -44,6 +47,15 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
 }
 
 TForm6::~TForm6() = default;
+
+void TForm6::applyLanguage(const StringTable& texts) {
+    if (const std::optional<QString> t = texts.text(970)) {
+        m_aquire->setText(*t);
+    }
+    if (const std::optional<QString> t = texts.text(113)) {
+        m_cancel->setText(*t);
+    }
+}
 
 void TForm6::Button1Click() {
     if (!m_acquisition) {
@@ -91,6 +103,8 @@ void TForm6::Button1Click() {
         m_image1->setPixmap(QPixmap::fromImage(
             m_bitmap.scaled(m_image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         m_ok->setEnabled(true);
+        m_ok->setDefault(true);
+        m_ok->setFocus(Qt::OtherFocusReason);
     }
 }
 

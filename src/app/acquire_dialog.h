@@ -10,9 +10,11 @@ class QPushButton;
 namespace pw {
 
 class ScanAcquisition;
+class StringTable;
 
 // The acquire dialog: the preview of the scanned image, "Aquire" to choose a scanner and scan, OK
-// (enabled once an image arrived) and Cancel. It lives for one scan command.
+// (enabled once an image arrived) and Cancel. It lives for one scan command. Enter presses "Aquire"
+// until an image has arrived and OK from then on; Esc cancels.
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +28,10 @@ public:
     // The scanned image; null until one arrived.
     const QImage& bitmap() const { return m_bitmap; }
 
+    // The interface language's captions of "Aquire" (970) and Cancel (113); the dialog's caption and
+    // OK keep theirs, and so does a button whose number the language lacks.
+    void applyLanguage(const StringTable& texts);
+
     // "Aquire": choose the scanner, show its settings, scan. Errors travel on to the crash report and
     // the dialog stays open.
     void Button1Click();
@@ -34,7 +40,9 @@ private:
     QImage m_bitmap;
     std::unique_ptr<ScanAcquisition> m_acquisition;
     QLabel* m_image1 = nullptr;
+    QPushButton* m_aquire = nullptr;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace pw

@@ -35,6 +35,7 @@ void CddbLookupController::buildControls(QWidget* page) {
     m_servers->setInsertPolicy(QComboBox::NoInsert);
     m_servers->setGeometry(252, 296, 189, 21);
     m_servers->setToolTip(QStringLiteral("CDDB Servers"));
+    label->setBuddy(m_servers);
     m_button = new QPushButton(QStringLiteral("CDDB"), page);
     m_button->setObjectName(QStringLiteral("FlatButton15"));
     m_button->setGeometry(252, 350, 93, 25);

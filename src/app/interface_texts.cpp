@@ -17,7 +17,8 @@ namespace {
 constexpr TextTarget C = TextTarget::Caption;
 constexpr TextTarget I = TextTarget::Item;
 
-// The menus' designed captions carry their mnemonics ("&File": Alt+F); a language's texts bring their own.
+// The menus' designed captions carry their mnemonics ("&File": Alt+F), and so do the labels of the
+// "Servers" and "Drive" boxes (Alt+S, Alt+D reach the box); a language's texts bring their own.
 // clang-format off
 constexpr InterfaceText Table[] = {
     {100, TextTarget::WindowCaption, "", -1, "Platterwise"},
@@ -110,8 +111,8 @@ constexpr InterfaceText Table[] = {
     {965, C, "FlatButton17", -1, "Edit"},
     {966, C, "FlatButton18", -1, "Apply"},
     {967, C, "otherBar", -1, "Other"},
-    {968, C, "Label_Servers", -1, "Servers"},
-    {969, C, "driveLabel", -1, "Drive"},
+    {968, C, "Label_Servers", -1, "&Servers"},
+    {969, C, "driveLabel", -1, "&Drive"},
     {102, C, "FlatCheckBox3", -1, "Front"},
     {115, C, "FlatCheckBox4", -1, "Back"},
 };

@@ -3,6 +3,7 @@
 #include "app/acquire_dialog.h"
 #include "app/main_window.h"
 #include "app/user_settings.h"
+#include "base/string_table.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 
@@ -175,6 +176,9 @@ bool PictureCommands::ScanPicture(QChar letter) {
             scanFront->setEnabled(false);
         }
         return false;
+    }
+    if (const StringTable* texts = m_form.interfaceLanguage()) {
+        dialog.applyLanguage(*texts);
     }
     if (dialog.exec() == QDialog::Accepted && !dialog.bitmap().isNull()) {
         setScannedPicture(m_form.document(), *side, dialog.bitmap());

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -23,8 +24,13 @@ QString numberText(const QVariant& v, ScannerOption::Type type) {
                                               : QString::number(v.toInt());
 }
 
+// A setting's title as a caption: the scanner's "&" is shown, not taken for a mnemonic.
+QString captionOf(const ScannerOption& o) {
+    return QString(o.title.isEmpty() ? o.name : o.title).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 QString labelFor(const ScannerOption& o) {
-    const QString title = o.title.isEmpty() ? o.name : o.title;
+    const QString title = captionOf(o);
     return o.unit.isEmpty() ? title + QLatin1Char(':') : QStringLiteral("%1 (%2):").arg(title, o.unit);
 }
 
@@ -37,15 +43,25 @@ ScannerSettingsDialog::ScannerSettingsDialog(ScannerDevice& device, QWidget* par
     auto* col = new QVBoxLayout(this);
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);
+    // Tab goes from setting to setting, and the area follows the focus: it needs no stop of its own.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     col->addWidget(m_scroll, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* scan = buttons->button(QDialogButtonBox::Ok);
-    scan->setText(QStringLiteral("Scan"));
+    scan->setText(QStringLiteral("&Scan"));
     scan->setObjectName(QStringLiteral("ScanButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
     col->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     rebuild();
+    // The round of Tab starts at the first setting and ends with the buttons.
+    for (QWidget* editor : m_scroll->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (editor->isEnabled() && (editor->focusPolicy() & Qt::TabFocus)) {
+            editor->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     resize(440, 520);
 }
 
@@ -71,11 +87,28 @@ void ScannerSettingsDialog::rebuild() {
         layout->addRow(o.type == ScannerOption::Type::Button ? QString() : labelFor(o), editor);
     }
     // The old form may hold the widget whose signal brought us here: it goes once that has returned.
+    // The setting that had the keyboard focus keeps it in the new form.
+    const QString focused = focusedSetting();
     if (QWidget* old = m_scroll->takeWidget()) {
         old->hide();
         old->deleteLater();
     }
     m_scroll->setWidget(form);
+    if (QWidget* editor = focused.isEmpty() ? nullptr : form->findChild<QWidget*>(focused);
+        editor && editor->isEnabled()) {
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// The name of the setting whose editor has the keyboard focus, empty when none has.
+QString ScannerSettingsDialog::focusedSetting() const {
+    const QWidget* form = m_scroll->widget();
+    for (const QWidget* w = QApplication::focusWidget(); form && w; w = w->parentWidget()) {
+        if (w->parentWidget() == form) {
+            return w->objectName();
+        }
+    }
+    return {};
 }
 
 QWidget* ScannerSettingsDialog::editorFor(const ScannerOption& o, QWidget* parent) {
@@ -88,7 +121,7 @@ QWidget* ScannerSettingsDialog::editorFor(const ScannerOption& o, QWidget* paren
         return box;
     }
     case ScannerOption::Type::Button: {
-        auto* button = new QPushButton(o.title, parent);
+        auto* button = new QPushButton(captionOf(o), parent);
         connect(button, &QPushButton::clicked, this, [this, index] { apply(index, QVariant()); });
         return button;
     }

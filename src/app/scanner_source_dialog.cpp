@@ -13,9 +13,11 @@ ScannerSourceDialog::ScannerSourceDialog(const QList<ScannerSource>& sources, QW
     setObjectName(QStringLiteral("ScannerSources"));
     setWindowTitle(QStringLiteral("Select Source"));
     auto* col = new QVBoxLayout(this);
-    col->addWidget(new QLabel(QStringLiteral("Sources:"), this));
+    auto* caption = new QLabel(QStringLiteral("&Sources:"), this);
+    col->addWidget(caption);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("SourceList"));
+    caption->setBuddy(m_list);
     for (const ScannerSource& s : sources) {
         const QString label = QStringLiteral("%1 %2").arg(s.vendor, s.model).trimmed();
         auto* item = new QListWidgetItem(
@@ -26,6 +28,8 @@ ScannerSourceDialog::ScannerSourceDialog(const QList<ScannerSource>& sources, QW
     col->addWidget(m_list);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Select"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("SelectButton"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelButton"));
     col->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -1,8 +1,11 @@
 #include "app/scrolling_credits.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 namespace pw {
 
@@ -41,6 +44,7 @@ ScrollingCredits::ScrollingCredits(QWidget* parent) : QWidget(parent) {
     f.setPixelSize(11);
     setFont(f);
     m_timer.setInterval(DefaultInterval);
+    setFocusPolicy(Qt::TabFocus);
     connect(&m_timer, &QTimer::timeout, this, &ScrollingCredits::advance);
 }
 
@@ -89,6 +93,12 @@ void ScrollingCredits::paintEvent(QPaintEvent*) {
         p.setPen(line.color.value_or(Qt::black));
         p.drawText(QRect(0, y, width(), h), Qt::AlignHCenter | Qt::AlignTop, line.text);
     }
+    if (hasFocus()) {
+        QStyleOptionFocusRect option;
+        option.initFrom(this);
+        option.backgroundColor = palette().color(QPalette::Button);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+    }
 }
 
 void ScrollingCredits::mousePressEvent(QMouseEvent* event) {
@@ -99,6 +109,15 @@ void ScrollingCredits::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         Q_EMIT clicked();
     }
+}
+
+void ScrollingCredits::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace pw

@@ -25,6 +25,7 @@ struct CreditLine {
 // Lines of credits, each centred, one line height below the other. At rest they stand from the top
 // edge down; started, they come up from below the bottom edge one pixel every interval, and once the
 // whole text has passed the top edge they say so (afterLastLine) and come up from the bottom again.
+// Tab reaches them, and Space then does what a click does.
 class ScrollingCredits : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QList<CreditLine> m_lines;

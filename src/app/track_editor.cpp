@@ -125,6 +125,7 @@ void TrackEditor::buildOtherGroup() {
     box->setObjectName(QStringLiteral("FlatComboBox3"));
     box->setGeometry(284, 324, 53, 21);
     box->setToolTip(QStringLiteral("Drive"));
+    m_page->findChild<QLabel*>(QStringLiteral("driveLabel"))->setBuddy(box);
     m_drives = new DrivePicker(box);
     m_drives->fill({});
     auto* read = new QPushButton(QStringLiteral("Read Audio CD"), m_page);

@@ -5,7 +5,9 @@
 namespace pw {
 
 // A caption that opens its link with the desktop's handler for the link's kind (mail, web) when
-// the mouse button is pressed and released over it. It shows the hand cursor, and navy once used.
+// the mouse button is pressed and released over it, or when it has the keyboard focus and Enter or
+// Space is pressed; Tab reaches it. It shows the hand cursor, a focus frame while it has the focus,
+// and navy once used.
 class UrlLabel : public QLabel {
     Q_OBJECT
 public:
@@ -14,9 +16,14 @@ public:
     QString link() const { return m_link; }
     bool visited() const { return m_visited; }
 
+    // Opens the link and shows the label as visited.
+    void open();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setTextColor(const QColor& color);

@@ -227,6 +227,49 @@ private Q_SLOTS:
         QVERIFY(!home->visited());
     }
 
+    // From the keyboard: Tab goes from the credits to each link, and Enter or Space opens the link
+    // that has the focus; the box stays open.
+    void linksFromTheKeyboard_data() {
+        QTest::addColumn<int>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QUrl>("opened");
+        QTest::newRow("mail, Enter") << 1 << int(Qt::Key_Return) << QUrl("mailto:support@platterwise.org");
+        QTest::newRow("mail, keypad Enter")
+            << 1 << int(Qt::Key_Enter) << QUrl("mailto:support@platterwise.org");
+        QTest::newRow("home page, Space") << 2 << int(Qt::Key_Space) << QUrl("https://platterwise.org/");
+    }
+    void linksFromTheKeyboard() {
+        QFETCH(int, tabs);
+        QFETCH(int, key);
+        QFETCH(QUrl, opened);
+        TForm4 box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QCOMPARE(QApplication::focusWidget(), find<ScrollingCredits>(&box, "ScrollingCredits1"));
+        for (int i = 0; i < tabs; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        auto* link = qobject_cast<UrlLabel*>(QApplication::focusWidget());
+        QVERIFY(link);
+        QTest::keyClick(link, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(m_links.opened, QList<QUrl>{opened});
+        QVERIFY(link->visited());
+        QVERIFY(box.isVisible());
+    }
+
+    void spaceStartsTheCredits() {
+        TForm4 box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        auto* credits = find<ScrollingCredits>(&box, "ScrollingCredits1");
+        QCOMPARE(QApplication::focusWidget(), credits);
+        QTest::keyClick(credits, Qt::Key_Space);
+        QVERIFY(credits->isMoving());
+        QVERIFY(box.isVisible());
+    }
+
     void ownTranslationFromTheCurrentFolder_data() {
         QTest::addColumn<QString>("file");
         QTest::newRow("library") << "language.dll";

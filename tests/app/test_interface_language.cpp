@@ -2,14 +2,18 @@
 // when the window is made.
 #include "app/interface_texts.h"
 #include "app/main_window.h"
+#include "app/picture_commands.h"
 #include "fixtures/pe_fixture.h"
+#include "modal_fixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -68,7 +72,7 @@ QString captionOf(QWidget* window, const QString& name, int item) {
         }
         return (*it)->text(0);
     }
-    // A menu's caption as it shows, without the mnemonic's marker.
+    // A menu's or label's caption as it shows, without the mnemonic's marker.
     if (auto* a = qobject_cast<QAction*>(o)) {
         return QString(a->text()).remove(QLatin1Char('&'));
     }
@@ -78,7 +82,7 @@ QString captionOf(QWidget* window, const QString& name, int item) {
     if (auto* b = qobject_cast<QAbstractButton*>(o)) {
         return b->text();
     }
-    return qobject_cast<QLabel*>(o)->text();
+    return QString(qobject_cast<QLabel*>(o)->text()).remove(QLatin1Char('&'));
 }
 
 } // namespace
@@ -182,6 +186,44 @@ private Q_SLOTS:
         poll.start(10);
         form.About1Click();
         QCOMPARE(caption, "O programu");
+    }
+
+    // The scan dialog's "Aquire" and Cancel buttons take the texts 970 and 113 of the window's
+    // language; its caption and OK keep theirs, and so does a button whose number the language lacks.
+    void scanDialogButtons_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("captions"); // dialog, "Aquire", OK, Cancel
+        const QStringList designed{"Aquire", "Aquire", "OK", "Cancel"};
+        QTest::newRow("no translation") << "" << QByteArray() << designed;
+        QTest::newRow("text file") << "language.txt" << QByteArray("970=Získat\n113=Zrušit\n")
+                                   << QStringList{"Aquire", "Získat", "OK", "Zrušit"};
+        QTest::newRow("library") << "language.dll"
+                                 << fixture::peWithTexts({{970, "Získat"}, {113, "Zrušit"}, {196, "Konec"}})
+                                 << QStringList{"Aquire", "Získat", "OK", "Zrušit"};
+        QTest::newRow("only Cancel") << "language.txt" << QByteArray("113=Zrušit\n")
+                                     << QStringList{"Aquire", "Aquire", "OK", "Zrušit"};
+        QTest::newRow("neither number") << "language.txt" << QByteArray("196=Konec\n") << designed;
+    }
+    void scanDialogButtons() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, captions);
+        if (!file.isEmpty()) {
+            install(qPrintable(file), bytes);
+        }
+        TForm1 form;
+        QStringList shown;
+        modal_fixture::whenShown(QStringLiteral("Form6"), [&](QWidget* dialog) {
+            shown << dialog->windowTitle();
+            for (const char* name : {"Button1", "FlatButton1", "FlatButton2"}) {
+                shown
+                    << dialog->findChild<QPushButton*>(QLatin1String(name))->text().remove(QLatin1Char('&'));
+            }
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        QVERIFY(form.pictureCommands().ScanPicture(QLatin1Char('B')));
+        QCOMPARE(shown, captions);
     }
 
     void libraryWinsOverTextFile() {

@@ -7,8 +7,10 @@
 #include "app/main_window.h"
 #include "app/picture_commands.h"
 #include "app/unsaved_changes.h"
+#include "modal_fixture.h"
 #include "platform/scanner.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
@@ -21,27 +23,12 @@
 #include <QtTest>
 
 using namespace pw;
+using modal_fixture::whenShown;
 
 namespace {
 
 const QString NoMemoryText = QStringLiteral(
     "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit ve vašem grafickém software.");
-
-// Runs `action` once a visible top-level widget of that name shows up (modal dialogs run their own loop,
-// so this is how a test answers them).
-void whenShown(const QString& name, std::function<void(QWidget*)> action, int triesLeft = 500) {
-    QTimer::singleShot(20, [=] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == name && w->isVisible()) {
-                action(w);
-                return;
-            }
-        }
-        if (triesLeft > 0) {
-            whenShown(name, action, triesLeft - 1);
-        }
-    });
-}
 
 QWidget* visibleChild(QWidget* parent, const QString& name) {
     for (QWidget* w : parent->findChildren<QWidget*>(name)) {
@@ -63,31 +50,65 @@ void setNumber(QWidget* dialog, const QString& name, double value) {
     }
 }
 
-// The source chooser takes the first scanner; the settings ask 20 × 10 mm at 254 dpi, in colour.
-void answerScannerDialogs(bool pressOk) {
-    whenShown(QStringLiteral("Form6"), [pressOk](QWidget* form6) {
-        whenShown(QStringLiteral("ScannerSources"), [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
-        whenShown(QStringLiteral("ScannerSettings"), [](QWidget* d) {
-            auto* mode = qobject_cast<QComboBox*>(visibleChild(d, QStringLiteral("mode")));
-            mode->setCurrentIndex(mode->findText(QStringLiteral("Color")));
-            Q_EMIT mode->activated(mode->currentIndex());
-            setNumber(d, QStringLiteral("resolution"), 254);
-            setNumber(d, QStringLiteral("tl-x"), 10);
-            setNumber(d, QStringLiteral("tl-y"), 5);
-            setNumber(d, QStringLiteral("br-x"), 30);
-            setNumber(d, QStringLiteral("br-y"), 15);
-            qobject_cast<QPushButton*>(visibleChild(d, QStringLiteral("ScanButton")))->click();
-        });
+// How the acquire dialog is left once its scan is in.
+enum class Finish { ClickOk, PressEnter, ClickCancel };
+
+void chooseFirstScanner() {
+    whenShown(QStringLiteral("ScannerSources"), [](QWidget* d) { static_cast<QDialog*>(d)->accept(); });
+}
+
+// The settings ask 20 × 10 mm at 254 dpi, in colour; `more` adds settings of the test scanner.
+void answerScannerSettings(std::function<void(QWidget*)> more = {}) {
+    whenShown(QStringLiteral("ScannerSettings"), [more](QWidget* d) {
+        auto* mode = qobject_cast<QComboBox*>(visibleChild(d, QStringLiteral("mode")));
+        mode->setCurrentIndex(mode->findText(QStringLiteral("Color")));
+        Q_EMIT mode->activated(mode->currentIndex());
+        setNumber(d, QStringLiteral("resolution"), 254);
+        setNumber(d, QStringLiteral("tl-x"), 10);
+        setNumber(d, QStringLiteral("tl-y"), 5);
+        setNumber(d, QStringLiteral("br-x"), 30);
+        setNumber(d, QStringLiteral("br-y"), 15);
+        if (more) {
+            more(d);
+        }
+        qobject_cast<QPushButton*>(visibleChild(d, QStringLiteral("ScanButton")))->click();
+    });
+}
+
+// The source chooser takes the first scanner, the settings are answered as above.
+void answerScannerDialogs(Finish finish) {
+    whenShown(QStringLiteral("Form6"), [finish](QWidget* form6) {
+        chooseFirstScanner();
+        answerScannerSettings();
         auto* ok = form6->findChild<QPushButton*>(QStringLiteral("FlatButton1"));
         QVERIFY(!ok->isEnabled());
         form6->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
         // The click returns once the scan is in.
         QVERIFY(ok->isEnabled());
         QVERIFY(!form6->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull());
-        form6
-            ->findChild<QPushButton*>(pressOk ? QStringLiteral("FlatButton1") : QStringLiteral("FlatButton2"))
-            ->click();
+        switch (finish) {
+        case Finish::ClickOk:
+            ok->click();
+            break;
+        case Finish::PressEnter: // OK is now the default and has the focus
+            QApplication::setActiveWindow(form6);
+            QVERIFY(ok->isDefault());
+            QCOMPARE(QApplication::focusWidget(), ok);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            break;
+        case Finish::ClickCancel:
+            form6->findChild<QPushButton*>(QStringLiteral("FlatButton2"))->click();
+            break;
+        }
     });
+}
+
+void check(QWidget* settings, const char* name) {
+    auto* box = qobject_cast<QCheckBox*>(visibleChild(settings, QLatin1String(name)));
+    if (!box) {
+        qFatal("no switch %s", name);
+    }
+    box->setChecked(true);
 }
 
 } // namespace
@@ -251,8 +272,14 @@ private Q_SLOTS:
         QVERIFY(!slot(Side::Front).present() && !slot(Side::Inlay).present());
     }
 
+    void scanFillsTheInlay_data() {
+        QTest::addColumn<int>("finish");
+        QTest::newRow("OK clicked") << int(Finish::ClickOk);
+        QTest::newRow("Enter pressed") << int(Finish::PressEnter);
+    }
     void scanFillsTheInlay() {
-        answerScannerDialogs(true);
+        QFETCH(int, finish);
+        answerScannerDialogs(Finish(finish));
         QVERIFY(form->pictureCommands().ScanPicture(QLatin1Char('I')));
         QCOMPARE(slot(Side::Inlay).pictureSource, QStringLiteral("//scan"));
         QCOMPARE(slot(Side::Inlay).image.size(), QSize(200, 100));
@@ -264,10 +291,66 @@ private Q_SLOTS:
         chosen = write(QStringLiteral("keep.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(60, 40)));
         button("FlatButton5")->click();
         const qint64 key = slot(Side::Back).image.cacheKey();
-        answerScannerDialogs(false);
+        answerScannerDialogs(Finish::ClickCancel);
         button("scan_back")->click();
         QCOMPARE(slot(Side::Back).pictureSource, chosen);
         QCOMPARE(slot(Side::Back).image.cacheKey(), key);
+    }
+
+    // The progress box's own Cancel ends a slow scan at once. The cancel is the user's own doing, so
+    // nothing is reported; the dialog stays open without an image, and closing it leaves the side as
+    // it was.
+    void progressBoxCancelEndsTheScan() {
+        chosen = write(QStringLiteral("keep.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(60, 40)));
+        button("FlatButton4")->click();
+        const PictureSlot before = slot(Side::Front);
+        const QImage shownBefore = box("bmp_front")->pixmap().toImage();
+        QStringList reported;
+        crash::setAskHook([&](const QString& text) {
+            reported << text;
+            return false;
+        });
+        bool progressShown = false;
+        qint64 scanMs = -1;
+        bool okEnabled = true;
+        bool previewEmpty = false;
+        bool progressGone = false;
+        whenShown(QStringLiteral("Form6"), [&](QWidget* form6) {
+            chooseFirstScanner();
+            // 100 × 100 mm at 254 dpi, 2000 bytes at a time with a tenth of a second after each: minutes.
+            answerScannerSettings([](QWidget* d) {
+                setNumber(d, QStringLiteral("br-x"), 110);
+                setNumber(d, QStringLiteral("br-y"), 105);
+                check(d, "read-limit");
+                setNumber(d, QStringLiteral("read-limit-size"), 2000);
+                check(d, "read-delay");
+                setNumber(d, QStringLiteral("read-delay-duration"), 100000);
+            });
+            whenShown(QStringLiteral("ScanProgress"), [&](QWidget* progress) {
+                progressShown = true;
+                QTimer::singleShot(300, progress, [progress] {
+                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                });
+            });
+            QElapsedTimer clock;
+            clock.start();
+            form6->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            scanMs = clock.elapsed();
+            okEnabled = form6->findChild<QPushButton*>(QStringLiteral("FlatButton1"))->isEnabled();
+            previewEmpty = form6->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull();
+            progressGone = !form6->findChild<QWidget*>(QStringLiteral("ScanProgress"));
+            form6->findChild<QPushButton*>(QStringLiteral("FlatButton2"))->click();
+        });
+        QVERIFY(form->pictureCommands().ScanPicture(QLatin1Char('F')));
+        crash::setAskHook({});
+        QVERIFY(progressShown);
+        QVERIFY2(scanMs >= 0 && scanMs < 10000, qPrintable(QString::number(scanMs)));
+        QVERIFY(!okEnabled && previewEmpty && progressGone);
+        QCOMPARE(reported, QStringList());
+        QCOMPARE(slot(Side::Front).pictureSource, before.pictureSource);
+        QCOMPARE(slot(Side::Front).image.cacheKey(), before.image.cacheKey());
+        QCOMPARE(box("bmp_front")->pixmap().toImage(), shownBefore);
+        QVERIFY(!slot(Side::Back).present() && !slot(Side::Inlay).present());
     }
 
     // Without a scanner interface the error goes to the crash report, and only the front's Scan button

@@ -261,6 +261,41 @@ private Q_SLOTS:
         QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("Disc image ..."));
     }
 
+    // The underlined letters of "Drive" and "Servers" (Alt+D, Alt+S) take the focus to their boxes.
+    void labelsReachTheirBoxes_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("Drive") << int(Qt::Key_D) << "FlatComboBox3";
+        QTest::newRow("Servers") << int(Qt::Key_S) << "FlatComboBox2";
+    }
+    void labelsReachTheirBoxes() {
+        QFETCH(int, key);
+        QFETCH(QString, box);
+        list()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), find<QComboBox>(qPrintable(box)));
+    }
+
+    // The arrow keys choose a drive; on "Disc image ..." they ask for an image, and a cancelled
+    // choice keeps the drive before it.
+    void driveChosenByArrowKeys() {
+        auto* box = find<QComboBox>("FlatComboBox3");
+        DrivePicker& drives = form->trackEditor().drives();
+        drives.fill({QStringLiteral("/dev/sr0"), QStringLiteral("/dev/sr1")});
+        int asked = 0;
+        drives.imageDialogHook = [&](QWidget*) {
+            ++asked;
+            return QString();
+        };
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(drives.chosenDrive(), QStringLiteral("/dev/sr1"));
+        QCOMPARE(asked, 0);
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(asked, 1);
+        QCOMPARE(drives.chosenDrive(), QStringLiteral("/dev/sr1"));
+    }
+
     // "Read Audio CD" reads the drive chosen in the box, not the first or default one.
     void readAudioCdReadsTheChosenDrive() {
         const QString one = image(QStringLiteral("one"), {100});
