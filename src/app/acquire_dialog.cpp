@@ -5,8 +5,11 @@
 #include "app/scanner_source_dialog.h"
 #include "base/string_table.h"
 #include "pictures/scan_acquisition.h"
+#include "pictures/scan_image.h"
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -57,6 +60,15 @@ void TForm6::applyLanguage(const StringTable& texts) {
     }
 }
 
+// A scan cancelled from the progress box or by the scanner is no failure of the program: it is said
+// in a plain message box, and the dialog stays as it was.
+void TForm6::showCancelled() {
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
+                    ScanTransferError(ScanTransferError::Kind::Cancelled).message(), QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ScanCancelled"));
+    box.exec();
+}
+
 void TForm6::Button1Click() {
     if (!m_acquisition) {
         return;
@@ -70,6 +82,7 @@ void TForm6::Button1Click() {
     // The progress box stands while the scan runs: window-modal, so nothing else in the dialog can be
     // pressed, and its Cancel ends the scan.
     std::unique_ptr<QProgressDialog> progress;
+    bool cancelled = false;
     ScanAcquisition* acq = m_acquisition.get();
     struct Connections {
         QList<QMetaObject::Connection> list;
@@ -87,7 +100,10 @@ void TForm6::Button1Click() {
         progress->setAutoClose(false);
         progress->setAutoReset(false);
         progress->setMinimumDuration(0);
-        connect(progress.get(), &QProgressDialog::canceled, acq, &ScanAcquisition::cancel);
+        connect(progress.get(), &QProgressDialog::canceled, acq, [acq, &cancelled] {
+            cancelled = true;
+            acq->cancel();
+        });
         progress->show();
     });
     connections.list << connect(acq, &ScanAcquisition::progress, this, [&](int percent) {
@@ -98,8 +114,18 @@ void TForm6::Button1Click() {
     });
     connections.list << connect(acq, &ScanAcquisition::scanFinished, this, [&] { progress.reset(); });
     const auto settings = [this](ScannerDevice& device) { return ScannerSettingsDialog::run(this, device); };
-    const bool got = acq->acquire(m_bitmap, true, settings);
-    if (got) {
+    bool got = false;
+    try {
+        got = acq->acquire(m_bitmap, true, settings);
+    } catch (const ScanTransferError& e) {
+        if (e.kind() != ScanTransferError::Kind::Cancelled) {
+            throw; // a failed transfer is reported as any other failure
+        }
+        cancelled = true;
+    }
+    if (cancelled) {
+        showCancelled();
+    } else if (got) {
         m_image1->setPixmap(QPixmap::fromImage(
             m_bitmap.scaled(m_image1->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         m_ok->setEnabled(true);

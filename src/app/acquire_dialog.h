@@ -32,11 +32,13 @@ public:
     // OK keep theirs, and so does a button whose number the language lacks.
     void applyLanguage(const StringTable& texts);
 
-    // "Aquire": choose the scanner, show its settings, scan. Errors travel on to the crash report and
-    // the dialog stays open.
+    // "Aquire": choose the scanner, show its settings, scan. A cancelled scan says "キャンセルされました";
+    // other errors travel on to the crash report. The dialog stays open either way.
     void Button1Click();
 
 private:
+    void showCancelled();
+
     QImage m_bitmap;
     std::unique_ptr<ScanAcquisition> m_acquisition;
     QLabel* m_image1 = nullptr;

@@ -15,7 +15,13 @@ public:
     explicit ScanTransferError(Kind kind)
         : Error(kind == Kind::Failed ? QStringLiteral("転送中にエラー発生")
                                      : QStringLiteral("キャンセルされました"),
-                "EScanTransferError") {}
+                "EScanTransferError"),
+          m_kind(kind) {}
+
+    Kind kind() const { return m_kind; }
+
+private:
+    Kind m_kind;
 };
 
 // Puts the frames of one scan together into a picture: grey (1, 8 or 16 bits), RGB (1, 8 or 16 bits

@@ -16,6 +16,7 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
@@ -297,19 +298,33 @@ private Q_SLOTS:
         QCOMPARE(slot(Side::Back).image.cacheKey(), key);
     }
 
-    // The progress box's own Cancel ends a slow scan at once. The cancel is the user's own doing, so
-    // nothing is reported; the dialog stays open without an image, and closing it leaves the side as
-    // it was.
-    void progressBoxCancelEndsTheScan() {
+    // A cancelled scan, by the progress box's own Cancel or by the scanner, says so in a plain box and
+    // is no failure of the program; a failed transfer goes to the crash report. Either way the dialog
+    // stays open without an image, and closing it leaves the side as it was.
+    void scanEndedEarlyLeavesTheSide_data() {
+        QTest::addColumn<QString>("scannerSays"); // empty: a slow scan, cancelled in the progress box
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("reported");
+        const QString cancelled = QStringLiteral("キャンセルされました");
+        QTest::newRow("progress box Cancel") << "" << cancelled << "";
+        QTest::newRow("scanner cancels") << "SANE_STATUS_CANCELLED" << cancelled << "";
+        QTest::newRow("transfer fails") << "SANE_STATUS_IO_ERROR"
+                                        << "" << QStringLiteral("転送中にエラー発生");
+    }
+    void scanEndedEarlyLeavesTheSide() {
+        QFETCH(QString, scannerSays);
+        QFETCH(QString, shown);
+        QFETCH(QString, reported);
         chosen = write(QStringLiteral("keep.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(60, 40)));
         button("FlatButton4")->click();
         const PictureSlot before = slot(Side::Front);
         const QImage shownBefore = box("bmp_front")->pixmap().toImage();
-        QStringList reported;
+        QStringList crashes;
         crash::setAskHook([&](const QString& text) {
-            reported << text;
+            crashes << text;
             return false;
         });
+        QStringList boxes;
         bool progressShown = false;
         qint64 scanMs = -1;
         bool okEnabled = true;
@@ -317,8 +332,15 @@ private Q_SLOTS:
         bool progressGone = false;
         whenShown(QStringLiteral("Form6"), [&](QWidget* form6) {
             chooseFirstScanner();
-            // 100 × 100 mm at 254 dpi, 2000 bytes at a time with a tenth of a second after each: minutes.
-            answerScannerSettings([](QWidget* d) {
+            answerScannerSettings([scannerSays](QWidget* d) {
+                if (!scannerSays.isEmpty()) {
+                    auto* says =
+                        qobject_cast<QComboBox*>(visibleChild(d, QStringLiteral("read-return-value")));
+                    says->setCurrentIndex(says->findText(scannerSays));
+                    Q_EMIT says->activated(says->currentIndex());
+                    return;
+                }
+                // 100 × 100 mm at 254 dpi, 2000 bytes at a time with a tenth of a second after each: minutes.
                 setNumber(d, QStringLiteral("br-x"), 110);
                 setNumber(d, QStringLiteral("br-y"), 105);
                 check(d, "read-limit");
@@ -328,13 +350,19 @@ private Q_SLOTS:
             });
             whenShown(QStringLiteral("ScanProgress"), [&](QWidget* progress) {
                 progressShown = true;
-                QTimer::singleShot(300, progress, [progress] {
-                    QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
-                });
+                if (scannerSays.isEmpty()) {
+                    QTimer::singleShot(300, progress, [progress] {
+                        QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+                    });
+                }
+            });
+            whenShown(QStringLiteral("ScanCancelled"), [&](QWidget* message) {
+                boxes << static_cast<QMessageBox*>(message)->text();
+                static_cast<QMessageBox*>(message)->accept();
             });
             QElapsedTimer clock;
             clock.start();
-            form6->findChild<QPushButton*>(QStringLiteral("Button1"))->click();
+            QTest::mouseClick(form6->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
             scanMs = clock.elapsed();
             okEnabled = form6->findChild<QPushButton*>(QStringLiteral("FlatButton1"))->isEnabled();
             previewEmpty = form6->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull();
@@ -346,7 +374,9 @@ private Q_SLOTS:
         QVERIFY(progressShown);
         QVERIFY2(scanMs >= 0 && scanMs < 10000, qPrintable(QString::number(scanMs)));
         QVERIFY(!okEnabled && previewEmpty && progressGone);
-        QCOMPARE(reported, QStringList());
+        QCOMPARE(boxes, shown.isEmpty() ? QStringList() : QStringList{shown});
+        QCOMPARE(crashes.size(), reported.isEmpty() ? 0 : 1);
+        QVERIFY(crashes.join(QString()).contains(reported));
         QCOMPARE(slot(Side::Front).pictureSource, before.pictureSource);
         QCOMPARE(slot(Side::Front).image.cacheKey(), before.image.cacheKey());
         QCOMPARE(box("bmp_front")->pixmap().toImage(), shownBefore);
