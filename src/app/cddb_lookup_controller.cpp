@@ -16,13 +16,20 @@
 namespace pw {
 
 CddbLookupController::CddbLookupController(TForm1& window)
-    : m_window(window), m_cddb(m_http), m_busy(&window), m_form5(new TForm5(&window)),
+    : m_window(window), m_cddb(m_http), m_busy(&window),
       m_identity(QString::fromLatin1(DefaultCddbEmail)) {
     setWaitIndicator(&m_busy);
 }
 
 CddbLookupController::~CddbLookupController() {
     setWaitIndicator(nullptr);
+}
+
+TForm5& CddbLookupController::Form5() {
+    if (!m_form5) {
+        m_form5 = new TForm5(&m_window);
+    }
+    return *m_form5;
 }
 
 void CddbLookupController::buildControls(QWidget* page) {
@@ -62,7 +69,7 @@ void CddbLookupController::FlatButton15Click() {
         PrepareCDDB(m_cddb, m_identity, m_servers->currentText());
         const auto named =
             lookupTrackTitles(m_cddb, drive, m_window.document().tracks,
-                              [this](const QStringList& lines) { return m_form5->chooseAlbum(lines); });
+                              [this](const QStringList& lines) { return Form5().chooseAlbum(lines); });
         if (named) {
             m_window.document().tracks = *named;
             m_window.trackEditor().showTracks();

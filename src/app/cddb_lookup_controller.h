@@ -35,7 +35,7 @@ public:
 
     TCDDBConnect& CDDBConnect1() { return m_cddb; }
     QtHttpClient& httpClient() { return m_http; }
-    TForm5& Form5() { return *m_form5; }
+    TForm5& Form5(); // made at its first use
     BusyState& busyState() { return m_busy; }
     QComboBox* serverBox() const { return m_servers; }
     QString identity() const { return m_identity; }

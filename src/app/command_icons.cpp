@@ -4,27 +4,44 @@ namespace pw::icons {
 namespace {
 
 const QString AppId = QStringLiteral("org.platterwise.Platterwise");
-constexpr int AppIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int WindowIconSizes[] = {16, 24, 32, 48, 64};
 
 } // namespace
 
+// Whether the desktop names an icon theme of its own. Without one Qt falls back to plain "hicolor",
+// which holds application icons, not command icons: looking there (which costs the theme's first
+// reading at start-up) cannot find anything better than our own.
+bool desktopHasIconTheme() {
+    static const bool has = [] {
+        const QString theme = QIcon::themeName();
+        return !theme.isEmpty() && theme != QLatin1String("hicolor");
+    }();
+    return has;
+}
+
 QIcon ownCommandIcon(const QString& ownName) {
-    return QIcon(QStringLiteral(":/icons/commands/%1.png").arg(ownName));
+    // The sizes are given, so the drawings are read only when first shown.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/commands/%1.png").arg(ownName), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/commands/%1@2x.png").arg(ownName), QSize(32, 32));
+    return icon;
 }
 
 QIcon commandIcon(const QString& themeName, const QString& ownName) {
-    if (themeName.isEmpty()) {
+    if (themeName.isEmpty() || !desktopHasIconTheme()) {
         return ownCommandIcon(ownName);
     }
     return QIcon::fromTheme(themeName, ownCommandIcon(ownName));
 }
 
 QIcon applicationIcon() {
+    // The sizes window managers draw a window's icon at (title bar, task switcher); launchers and docks
+    // take the larger ones from the installed icon theme through the desktop entry.
     QIcon own;
-    for (int size : AppIconSizes) {
+    for (int size : WindowIconSizes) {
         own.addFile(QStringLiteral(":/icons/app/%1/%2.png").arg(size).arg(AppId), QSize(size, size));
     }
-    return QIcon::fromTheme(AppId, own);
+    return desktopHasIconTheme() ? QIcon::fromTheme(AppId, own) : own;
 }
 
 } // namespace pw::icons

@@ -13,12 +13,12 @@ namespace icons {
 // The command's own drawing, "commands/<ownName>.png" (16 pixels, with a 32-pixel @2x version).
 QIcon ownCommandIcon(const QString& ownName);
 
-// The theme's icon named themeName, or ownCommandIcon(ownName) when the theme has none or themeName
-// is empty.
+// The theme's icon named themeName, or ownCommandIcon(ownName) when the theme has none, the desktop
+// names no icon theme (only Qt's fallback "hicolor") or themeName is empty.
 QIcon commandIcon(const QString& themeName, const QString& ownName);
 
-// The program's icon in every rendered size: the theme's "org.platterwise.Platterwise" first (an
-// installed program), the compiled-in one otherwise.
+// The program's icon in the sizes a window shows (16 to 64 pixels): the desktop theme's "org.platterwise.Platterwise" first,
+// the compiled-in one otherwise (also what an installed program puts into "hicolor").
 QIcon applicationIcon();
 
 } // namespace icons

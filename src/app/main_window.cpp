@@ -412,19 +412,25 @@ void TForm1::showEditorTab(int n) {
 // A blank image of the box's size with a dotted frame along its edges: the look of an empty side.
 void TForm1::drawEmptyFrame(Side side) {
     QLabel* box = m_pictureBox[int(side)];
+    // White with every other pixel of the outermost rows and columns black.
     QImage blank(box->size(), QImage::Format_RGB32);
-    blank.fill(Qt::white);
-    QPainter p(&blank);
-    for (int x = 0; x < blank.width(); x += 2) {
-        p.fillRect(x, 0, 1, 1, Qt::black);
-        p.fillRect(x, blank.height() - 1, 1, 1, Qt::black);
+    const int w = blank.width();
+    const int h = blank.height();
+    if (w <= 0 || h <= 0) {
+        box->clear();
+        return;
     }
-    for (int y = 0; y < blank.height(); y += 2) {
-        p.fillRect(0, y, 1, 1, Qt::black);
-        p.fillRect(blank.width() - 1, y, 1, 1, Qt::black);
+    constexpr QRgb Paper = 0xffffffff;
+    constexpr QRgb Dot = 0xff000000;
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(blank.scanLine(y));
+        const bool edgeRow = y == 0 || y == h - 1;
+        for (int x = 0; x < w; ++x) {
+            const bool edge = (edgeRow && x % 2 == 0) || ((x == 0 || x == w - 1) && y % 2 == 0);
+            line[x] = edge ? Dot : Paper;
+        }
     }
-    p.end();
-    box->setPixmap(QPixmap::fromImage(blank));
+    box->setPixmap(QPixmap::fromImage(std::move(blank)));
 }
 
 void TForm1::showPicture(Side side) {

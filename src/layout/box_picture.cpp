@@ -22,8 +22,44 @@ QRect DeviceMap::rect(int left, int top, int right, int bottom) const {
     return QRect(l, t, x(right) - l, y(bottom) - t);
 }
 
-BoxPicture::BoxPicture(QImage bitmap, std::shared_ptr<const PictureRecipe> recipe)
-    : m_bitmap(std::move(bitmap)), m_recipe(std::move(recipe)) {}
+BoxPicture::BoxPicture(QImage bitmap) {
+    if (!bitmap.isNull()) {
+        m_state = std::make_shared<State>();
+        m_state->bitmap = std::move(bitmap);
+    }
+}
+
+BoxPicture::BoxPicture(std::shared_ptr<const PictureRecipe> recipe) {
+    if (recipe && !recipe->size.isEmpty()) {
+        m_state = std::make_shared<State>();
+        m_state->recipe = std::move(recipe);
+    }
+}
+
+QSize BoxPicture::size() const {
+    if (!m_state) {
+        return {};
+    }
+    return m_state->recipe ? m_state->recipe->size : m_state->bitmap.size();
+}
+
+const QImage& BoxPicture::bitmap() const {
+    static const QImage none;
+    if (!m_state) {
+        return none;
+    }
+    State& s = *m_state;
+    const std::lock_guard<std::mutex> lock(s.drawing);
+    if (s.bitmap.isNull()) {
+        QImage work(s.recipe->size, QImage::Format_RGB32);
+        work.fill(Qt::white);
+        QPainter painter(&work);
+        paintRecipe(painter, *s.recipe, DeviceMap{}, nullptr);
+        painter.end();
+        s.bitmap = std::move(work);
+    }
+    return s.bitmap;
+}
 
 namespace {
 

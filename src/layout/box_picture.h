@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -53,20 +54,27 @@ struct DeviceMap {
 void paintRecipe(QPainter& painter, const PictureRecipe& recipe, const DeviceMap& map,
                  ScaledPictureCache* cache);
 
-// What a picture box holds: the bitmap at page resolution and, for composed pictures, its recipe.
+// What a picture box holds: a plain bitmap at page resolution, or the recipe of a composed picture,
+// which is drawn at whatever resolution the output has. A composed picture's page-resolution bitmap is
+// made only when something asks for it, since neither printing nor a zoomed preview draws it.
 class BoxPicture {
 public:
     BoxPicture() = default;
-    explicit BoxPicture(QImage bitmap, std::shared_ptr<const PictureRecipe> recipe = {});
+    explicit BoxPicture(QImage bitmap);
+    explicit BoxPicture(std::shared_ptr<const PictureRecipe> recipe);
 
-    bool isEmpty() const { return m_bitmap.isNull(); }
-    QSize size() const { return m_bitmap.size(); }
-    const QImage& bitmap() const { return m_bitmap; }
-    const PictureRecipe* recipe() const { return m_recipe.get(); }
+    bool isEmpty() const { return !m_state; }
+    QSize size() const;
+    const QImage& bitmap() const;
+    const PictureRecipe* recipe() const { return m_state ? m_state->recipe.get() : nullptr; }
 
 private:
-    QImage m_bitmap;
-    std::shared_ptr<const PictureRecipe> m_recipe;
+    struct State {
+        std::shared_ptr<const PictureRecipe> recipe;
+        std::mutex drawing;
+        QImage bitmap; // drawn at the first call of bitmap()
+    };
+    std::shared_ptr<State> m_state; // shared by copies, so a bitmap is drawn once for all of them
 };
 
 } // namespace pw

@@ -13,16 +13,9 @@ namespace {
 
 constexpr int SpineWidth = 22;
 
-// The working bitmap: each composed picture is drawn at its box's size in page pixels, and the box keeps
-// that bitmap with the recipe it was drawn from. The bitmap lives only while one box is composed.
-BoxPicture drawPicture(std::shared_ptr<PictureRecipe> recipe, ScaledPictureCache& cache) {
-    QImage work(recipe->size, QImage::Format_RGB32);
-    work.fill(Qt::white);
-    {
-        QPainter painter(&work);
-        paintRecipe(painter, *recipe, DeviceMap{}, &cache);
-    }
-    return BoxPicture(std::move(work), std::move(recipe));
+// A composed picture is kept as the recipe it is drawn from; each output draws it at its own resolution.
+BoxPicture drawPicture(std::shared_ptr<PictureRecipe> recipe) {
+    return BoxPicture(std::shared_ptr<const PictureRecipe>(std::move(recipe)));
 }
 
 std::shared_ptr<PictureRecipe> fillRecipe(QSize size, WinColor color) {
@@ -33,8 +26,7 @@ std::shared_ptr<PictureRecipe> fillRecipe(QSize size, WinColor color) {
     return r;
 }
 
-void composePictureBox(LayoutBox& box, const PictureSlot& slot, WinColor color, bool border,
-                       ScaledPictureCache& cache) {
+void composePictureBox(LayoutBox& box, const PictureSlot& slot, WinColor color, bool border) {
     const QSize size(box.width, box.height);
     if (slot.present()) {
         auto r = std::make_shared<PictureRecipe>();
@@ -42,9 +34,9 @@ void composePictureBox(LayoutBox& box, const PictureSlot& slot, WinColor color, 
         r->size = size;
         r->source = slot.image;
         r->border = border;
-        box.picture = drawPicture(std::move(r), cache);
+        box.picture = drawPicture(std::move(r));
     } else {
-        box.picture = drawPicture(fillRecipe(size, color), cache);
+        box.picture = drawPicture(fillRecipe(size, color));
     }
 }
 
@@ -80,7 +72,6 @@ QString Composition::spineText(const CoverDocument& doc) {
 
 void Composition::compose(const CoverDocument& doc) {
     TLightRep& page = m_layout.LightRep1;
-    ScaledPictureCache& cache = m_layout.pictureCache();
     const QString spine = spineText(doc);
 
     for (const char* name : {"LRItem13", "LRItem14", "Listing", "Listing2"}) {
@@ -94,7 +85,7 @@ void Composition::compose(const CoverDocument& doc) {
 
     LayoutBox& back = page.box(QStringLiteral("LRImage2"));
     composePictureBox(page.box(QStringLiteral("LRImage1")), doc.picture(Side::Front), doc.frontColor,
-                      doc.frontBorder, cache);
+                      doc.frontBorder);
     if (doc.frontData) {
         composeTitles(doc);
     }
@@ -117,11 +108,11 @@ void Composition::compose(const CoverDocument& doc) {
     }
 
     const PictureSlot& backSlot = doc.picture(Side::Back);
-    composePictureBox(back, backSlot, doc.backColor, doc.backBorder, cache);
+    composePictureBox(back, backSlot, doc.backColor, doc.backBorder);
     const bool strips = !backSlot.present() || doc.backData;
     if (strips) {
         const BoxPicture strip =
-            drawPicture(fillRecipe(QSize(left.width, left.height), doc.backColor), cache);
+            drawPicture(fillRecipe(QSize(left.width, left.height), doc.backColor));
         left.picture = strip;
         right.picture = strip;
     }
@@ -144,7 +135,7 @@ void Composition::compose(const CoverDocument& doc) {
     }
 
     composePictureBox(m_layout.LightRep2.box(QStringLiteral("LRImage5")), doc.picture(Side::Inlay),
-                      doc.inlayColor, doc.inlayBorder, cache);
+                      doc.inlayColor, doc.inlayBorder);
 }
 
 void Composition::composeTitles(const CoverDocument& doc) {
@@ -198,7 +189,7 @@ void Composition::composeSpines(const CoverDocument& doc, const QString& text) {
         t.face = doc.backFont;
         t.bold = doc.backBold;
         recipe->texts.push_back(t);
-        box.picture = drawPicture(std::move(recipe), m_layout.pictureCache());
+        box.picture = drawPicture(std::move(recipe));
     }
 }
 

@@ -122,9 +122,7 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
     const QRect src = b.stretch ? QRect(QPoint(0, 0), ps) : QRect(0, 0, w, h);
     p.save();
     p.setClipRect(dev, Qt::IntersectClip);
-    if (dev.size() == src.size()) {
-        p.drawImage(dev.topLeft(), b.picture.bitmap(), src);
-    } else if (const PictureRecipe* recipe = b.picture.recipe()) {
+    if (const PictureRecipe* recipe = b.picture.recipe()) {
         DeviceMap map;
         map.originX = pl.originX + b.left;
         map.originY = pl.originY + b.top;
@@ -132,6 +130,8 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
         map.ky = b.stretch ? double(b.height) / ps.height() : 1.0;
         map.scale = pl.scale;
         paintRecipe(p, *recipe, map, cache);
+    } else if (dev.size() == src.size()) {
+        p.drawImage(dev.topLeft(), b.picture.bitmap(), src);
     } else {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(dev), b.picture.bitmap(), QRectF(src));

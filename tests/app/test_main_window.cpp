@@ -403,7 +403,10 @@ private Q_SLOTS:
                             .pixmap(16, 16)
                             .toImage());
         QVERIFY(!QApplication::windowIcon().isNull());
-        QCOMPARE(QApplication::windowIcon().availableSizes().size(), 7);
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        for (int size : {16, 24, 32, 48, 64}) {
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        }
     }
 
     // Alt and a menu's underlined letter open it.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@ class TestPrintCommand : public QObject {
     std::unique_ptr<TForm1> form;
     QTemporaryDir dir;
     QStringList asked; // the dialogs that were shown, in order
+    std::function<bool(QPrinter&)> systemDialog; // the window's own printer dialog
 
     PrintCommand& command() { return form->printCommand(); }
     void clickPrint() {
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void init() {
         form = std::make_unique<TForm1>();
         asked.clear();
+        systemDialog = command().askPrinter;
         command().askPdfPath = [this] {
             asked << QStringLiteral("pdf dialog");
             return dir.filePath(QStringLiteral("covers"));
@@ -119,6 +122,36 @@ private Q_SLOTS:
             form->findChild<QAction*>(QStringLiteral("Print1"))->trigger();
             QCOMPARE(command().printer().outputFileName(), pdf);
         }
+    }
+
+    // The system's printer dialog itself opens at each print; cancelled, nothing is printed and no
+    // message follows.
+    void systemPrinterDialogCancelled() {
+        command().hasPrinter = [] { return true; };
+        command().askPrinter = systemDialog;
+        const QString pdf = dir.filePath(QStringLiteral("never.pdf"));
+        command().printer().setOutputFileName(pdf);
+        QStringList seen;
+        for (int round = 0; round < 2; ++round) {
+            QTimer::singleShot(0, this, [&seen] {
+                QWidget* modal = QApplication::activeModalWidget();
+                seen << (modal ? QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(':') +
+                                     modal->objectName()
+                               : QString());
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                }
+            });
+            clickPrint();
+        }
+        QCOMPARE(seen.size(), 2);
+        for (const QString& s : seen) {
+            QVERIFY2(s.endsWith(QLatin1String(":PrinterSetupDialog1")), qPrintable(s));
+        }
+        QVERIFY(qobject_cast<QPrintDialog*>(form->findChild<QDialog*>(QStringLiteral("PrinterSetupDialog1"))) ==
+                nullptr); // gone again
+        QVERIFY(!QFile::exists(pdf));
+        QVERIFY(QApplication::activeModalWidget() == nullptr); // no message after it
     }
 
     void exportPdfMenuEntry() {

@@ -435,9 +435,11 @@ private Q_SLOTS:
         CoverDocument doc = plainDocument();
         setPicture(doc, Side::Front, solidImage(2000, 2000, Qt::blue));
         Composition(layout).compose(doc);
+        QCOMPARE(layout.pictureCache().size(), 0); // composing alone resamples nothing
+        composeAndRender(layout, doc);
         const int entries = layout.pictureCache().size();
         QVERIFY(entries > 0); // the resampled picture was stored
-        Composition(layout).compose(doc);
+        composeAndRender(layout, doc);
         QCOMPARE(layout.pictureCache().size(), entries);
         // A changed picture is resampled again and shows at once.
         doc.picture(Side::Front).image = solidImage(2000, 2000, Qt::red);
