@@ -2,11 +2,13 @@
 // test scanner and the real dialogs.
 #include "../pictures/sane_fixture.h"
 #include "../platform/jpeg_fixture.h"
+#include "app/acquire_dialog.h"
 #include "app/application.h"
 #include "app/crash_report.h"
 #include "app/main_window.h"
 #include "app/picture_commands.h"
 #include "app/unsaved_changes.h"
+#include "base/error.h"
 #include "modal_fixture.h"
 #include "platform/scanner.h"
 
@@ -304,7 +306,7 @@ private Q_SLOTS:
     void scanEndedEarlyLeavesTheSide_data() {
         QTest::addColumn<QString>("scannerSays"); // empty: a slow scan, cancelled in the progress box
         QTest::addColumn<QString>("shown");
-        QTest::addColumn<QString>("reported");
+        QTest::addColumn<QString>("error"); // what goes on to the crash report
         const QString cancelled = QStringLiteral("キャンセルされました");
         QTest::newRow("progress box Cancel") << "" << cancelled << "";
         QTest::newRow("scanner cancels") << "SANE_STATUS_CANCELLED" << cancelled << "";
@@ -314,16 +316,12 @@ private Q_SLOTS:
     void scanEndedEarlyLeavesTheSide() {
         QFETCH(QString, scannerSays);
         QFETCH(QString, shown);
-        QFETCH(QString, reported);
+        QFETCH(QString, error);
         chosen = write(QStringLiteral("keep.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(60, 40)));
         button("FlatButton4")->click();
         const PictureSlot before = slot(Side::Front);
         const QImage shownBefore = box("bmp_front")->pixmap().toImage();
-        QStringList crashes;
-        crash::setAskHook([&](const QString& text) {
-            crashes << text;
-            return false;
-        });
+        QStringList thrown;
         QStringList boxes;
         bool progressShown = false;
         qint64 scanMs = -1;
@@ -362,7 +360,12 @@ private Q_SLOTS:
             });
             QElapsedTimer clock;
             clock.start();
-            QTest::mouseClick(form6->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+            // "Aquire" pressed; an error it lets through is what the crash report would show.
+            try {
+                qobject_cast<TForm6*>(form6)->Button1Click();
+            } catch (const Error& e) {
+                thrown << e.message();
+            }
             scanMs = clock.elapsed();
             okEnabled = form6->findChild<QPushButton*>(QStringLiteral("FlatButton1"))->isEnabled();
             previewEmpty = form6->findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().isNull();
@@ -370,13 +373,11 @@ private Q_SLOTS:
             form6->findChild<QPushButton*>(QStringLiteral("FlatButton2"))->click();
         });
         QVERIFY(form->pictureCommands().ScanPicture(QLatin1Char('F')));
-        crash::setAskHook({});
         QVERIFY(progressShown);
         QVERIFY2(scanMs >= 0 && scanMs < 10000, qPrintable(QString::number(scanMs)));
         QVERIFY(!okEnabled && previewEmpty && progressGone);
         QCOMPARE(boxes, shown.isEmpty() ? QStringList() : QStringList{shown});
-        QCOMPARE(crashes.size(), reported.isEmpty() ? 0 : 1);
-        QVERIFY(crashes.join(QString()).contains(reported));
+        QCOMPARE(thrown, error.isEmpty() ? QStringList() : QStringList{error});
         QCOMPARE(slot(Side::Front).pictureSource, before.pictureSource);
         QCOMPARE(slot(Side::Front).image.cacheKey(), before.image.cacheKey());
         QCOMPARE(box("bmp_front")->pixmap().toImage(), shownBefore);
