@@ -1,5 +1,6 @@
 #include "app/cli_cddb.h"
 
+#include "app/program_paths.h"
 #include "platform/qt_http_client.h"
 #include "tracks/cddb_config.h"
 #include "tracks/cddb_connect.h"
@@ -48,8 +49,9 @@ void checkCddbOptions(const QCommandLineParser& parser) {
 void cddbLookup(BatchJob& job) {
     QtHttpClient http;
     TCDDBConnect cddb(http);
-    const QString cfg = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("cddb.cfg"));
-    const CddbConfig config = QFileInfo::exists(cfg) ? LoadProxySettings(cddb, cfg) : CddbConfig{};
+    // "cddb.cfg" as the designer finds it: in the program's folder, or else in the user's data folder.
+    const QString cfg = paths::findConfigFile(QStringLiteral("cddb.cfg"));
+    const CddbConfig config = cfg.isEmpty() ? CddbConfig{} : LoadProxySettings(cddb, cfg);
     PrepareCDDB(cddb, config.email, job.parser.value(ServerOption));
     const int album = job.parser.isSet(AlbumOption) ? albumNumber(job.parser) : 0;
     const auto choose = [album](const QStringList& lines) -> std::optional<int> {

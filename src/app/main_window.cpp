@@ -412,6 +412,11 @@ void TForm1::showEditorTab(int n) {
 // A blank image of the box's size with a dotted frame along its edges: the look of an empty side.
 void TForm1::drawEmptyFrame(Side side) {
     QLabel* box = m_pictureBox[int(side)];
+    QPixmap& frame = m_emptyFrame[int(side)];
+    if (!frame.isNull() && frame.size() == box->size()) {
+        box->setPixmap(frame);
+        return;
+    }
     // White with every other pixel of the outermost rows and columns black.
     QImage blank(box->size(), QImage::Format_RGB32);
     const int w = blank.width();
@@ -430,7 +435,8 @@ void TForm1::drawEmptyFrame(Side side) {
             line[x] = edge ? Dot : Paper;
         }
     }
-    box->setPixmap(QPixmap::fromImage(std::move(blank)));
+    frame = QPixmap::fromImage(std::move(blank));
+    box->setPixmap(frame);
 }
 
 void TForm1::showPicture(Side side) {

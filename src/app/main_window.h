@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <QMainWindow>
+#include <QPixmap>
 
 class QAction;
 class QCheckBox;
@@ -203,6 +204,7 @@ private:
     QCheckBox* m_inlayPrint = nullptr;
     QCheckBox* m_inlayBorder = nullptr;
     QLabel* m_pictureBox[3] = {}; // bmp_front, bmp_back, bmp_inlay
+    QPixmap m_emptyFrame[3];      // each box's empty look, drawn once for its size
     QListWidget* m_trackList = nullptr;
 
     std::unique_ptr<FileCommands> m_files;

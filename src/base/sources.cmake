@@ -2,6 +2,7 @@
 # the string and version resources of program files.
 set(PW_LAYER_SOURCES
   error.h error.cpp
+  regular_file.h regular_file.cpp
   ansi_text.h ansi_text.cpp
   byte_io.h
   pe_resources.h pe_resources.cpp

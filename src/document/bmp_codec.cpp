@@ -4,6 +4,9 @@
 #include "document/file_errors.h"
 
 #include <QList>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace pw {
 
@@ -82,14 +85,43 @@ void writeAll(QIODevice& out, const char* data, qint64 n) {
     }
 }
 
-// Between RGB and the file's BGR byte order; the restrict pointers let the compiler vectorise it.
-void swapRedBlue(uchar* __restrict out, const uchar* __restrict in, int w) {
+// Between RGB and the file's BGR byte order, one pixel at a time.
+void swapRedBluePlain(uchar* __restrict out, const uchar* __restrict in, int w) {
     for (int x = 0; x < w; ++x) {
         out[3 * x] = in[3 * x + 2];
         out[3 * x + 1] = in[3 * x + 1];
         out[3 * x + 2] = in[3 * x];
     }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Five pixels a step with a byte shuffle. Each step stores 16 bytes, the last of which the next step
+// writes again, so the steps stop where a 16-byte store would pass the row's end.
+__attribute__((target("ssse3"))) void swapRedBlueShuffled(uchar* __restrict out, const uchar* __restrict in,
+                                                          int w) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    const qsizetype bytes = qsizetype(w) * 3;
+    qsizetype i = 0;
+    for (; i + 16 <= bytes; i += 15) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi8(v, order));
+    }
+    swapRedBluePlain(out + i, in + i, int((bytes - i) / 3));
+}
+
+void swapRedBlue(uchar* __restrict out, const uchar* __restrict in, int w) {
+    static const bool shuffle = __builtin_cpu_supports("ssse3");
+    if (shuffle) {
+        swapRedBlueShuffled(out, in, w);
+    } else {
+        swapRedBluePlain(out, in, w);
+    }
+}
+#else
+void swapRedBlue(uchar* __restrict out, const uchar* __restrict in, int w) {
+    swapRedBluePlain(out, in, w);
+}
+#endif
 
 void fillRow(const BmpPlan& plan, int y, char* row) {
     const QImage& img = plan.image;
@@ -172,10 +204,12 @@ void writeBmp(const QImage& src, QIODevice& out) {
     // pass the device's own buffer without another copy.
     const qint64 rowsPerChunk = std::max<qint64>(1, (qint64(1) << 20) / std::max<qint64>(plan.stride, 1));
     QByteArray chunk(plan.stride * std::min<qint64>(rowsPerChunk, plan.image.height()), '\0');
+    const qint64 rowBytes = (qint64(plan.image.width()) * plan.bitsPerPixel + 7) / 8;
     qint64 used = 0;
     for (int y = plan.image.height() - 1; y >= 0; --y) {
         char* row = chunk.data() + used;
-        std::memset(row, 0, size_t(plan.stride));
+        // Every row byte is written; only the padding up to the 4-byte boundary is cleared.
+        std::memset(row + rowBytes, 0, size_t(plan.stride - rowBytes));
         fillRow(plan, y, row);
         used += plan.stride;
         if (used == chunk.size() || y == 0) {

@@ -1,6 +1,7 @@
 #include "document/cover_file.h"
 
 #include "base/error.h"
+#include "base/regular_file.h"
 #include "document/cover_format.h"
 #include "document/mapped_file.h"
 #include "platform/cabinet.h"
@@ -43,21 +44,6 @@ QByteArray readCoverBytes(QFile& f) {
         throw ReadError();
     }
     return bytes;
-}
-
-// Anything but a regular file (a pipe, a socket, a device, a folder) is refused before it is opened:
-// opening a pipe would wait for a writer for ever.
-void requireRegularFile(const QString& path) {
-    if (path.isEmpty()) {
-        throw FileError(QStringLiteral("No file name was given."));
-    }
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        cannotOpen(path, QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    if (!S_ISREG(st.st_mode)) {
-        throw FileError(QStringLiteral("\"%1\" is not a regular file.").arg(QDir::toNativeSeparators(path)));
-    }
 }
 
 // The unpack folder of the load in progress, for removal when a signal ends the program. Written

@@ -1,6 +1,7 @@
 #include "pictures/picture_reader.h"
 
 #include "base/error.h"
+#include "base/regular_file.h"
 #include "document/bmp_reader.h"
 #include "platform/jpeg_decoder.h"
 
@@ -18,6 +19,7 @@ namespace {
 class FileBytes {
 public:
     explicit FileBytes(const QString& path) : m_file(path) {
+        requireRegularFile(path);
         if (!m_file.open(QIODevice::ReadOnly)) {
             throw FileError(QStringLiteral("Cannot open file \"%1\". %2")
                                 .arg(QDir::toNativeSeparators(path), m_file.errorString()));

@@ -107,9 +107,12 @@ class TestCddbLookup : public QObject {
         QString out;
         QString err;
     };
-    Run run(const QStringList& args) {
+    Run run(const QStringList& args, const QString& dataHome = QString()) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!dataHome.isEmpty()) {
+            env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        }
         env.remove(QStringLiteral("DISPLAY"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         p.setProcessEnvironment(env);
@@ -301,6 +304,29 @@ private Q_SLOTS:
         QVERIFY(!lookup().busyState().busy());
         QVERIFY(!QGuiApplication::overrideCursor());
         QCOMPARE(titles(), (QStringList{"Old 1", "Old 2"}));
+    }
+
+    // An installed program's cddb.cfg lives in the user's data folder; the command line reads it there
+    // as the window does, and identifies itself with its e-mail address.
+    void commandLineReadsTheUsersCddbConfig() {
+        m_form.reset();
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Platterwise")));
+        QFile cfg(home.filePath(QStringLiteral("Platterwise/cddb.cfg")));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write("[main]\r\nemail=tester@example.org\r\n");
+        cfg.close();
+        m_server->clearRequests();
+        const Run r = run({QStringLiteral("--read-cd"), m_dir.filePath(QStringLiteral("four.cue")),
+                           QStringLiteral("--cddb-lookup"), m_dir.filePath(QStringLiteral("four.cue")),
+                           QStringLiteral("--server"), m_server->url(), QStringLiteral("--dump")},
+                          home.path());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList requests = m_server->requests();
+        QVERIFY(!requests.isEmpty());
+        for (const QString& request : requests) {
+            QVERIFY2(request.contains(QLatin1String("hello=tester")), qPrintable(request));
+        }
     }
 
     void commandLine_data() {

@@ -252,13 +252,24 @@ private Q_SLOTS:
         QCOMPARE(names, QList<QByteArray>{"o\xfe.pwx"}); // no other name was written
     }
 
-    void namedPipeIsRefusedAtOnce() {
+    // Nothing waits on a pipe or reads a device for ever, whether it is given as the cover file or as
+    // a picture.
+    void notRegularFilesAreRefusedAtOnce_data() {
+        QTest::addColumn<QStringList>("args"); // PIPE stands for a named pipe
+        QTest::newRow("cover file") << QStringList{"PIPE", "--dump"};
+        QTest::newRow("picture from a pipe") << QStringList{"--picture", "front=PIPE", "--dump"};
+        QTest::newRow("picture from a device") << QStringList{"--picture", "inlay=/dev/zero", "--dump"};
+    }
+    void notRegularFilesAreRefusedAtOnce() {
+        QFETCH(QStringList, args);
         QTemporaryDir dir;
-        const QString fifo = dir.filePath(QStringLiteral("pipe.pwx"));
+        const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        const Result r = run({fifo, QStringLiteral("--dump")});
+        args.replaceInStrings(QStringLiteral("PIPE"), fifo);
+        const Result r = run(args);
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.contains("is not a regular file"), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
     }
 
     // A reader that went away and a file-size limit are failures the program reports, not signals.

@@ -112,30 +112,33 @@ private Q_SLOTS:
     void writesFilesOtherReadersTake_data() {
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("bitsPerPixel");
-        QTest::newRow("decoded JPEG, 24-bit") << int(QImage::Format_RGB32) << 24;
-        QTest::newRow("RGB888") << int(QImage::Format_RGB888) << 24;
-        QTest::newRow("BGR888, as 24-bit files load") << int(QImage::Format_BGR888) << 24;
-        QTest::newRow("indexed, 16 colours") << int(QImage::Format_Indexed8) << 4;
-        QTest::newRow("mono") << int(QImage::Format_Mono) << 1;
-        QTest::newRow("alpha") << int(QImage::Format_ARGB32) << 32;
+        QTest::addColumn<int>("width");
+        QTest::newRow("decoded JPEG, 24-bit") << int(QImage::Format_RGB32) << 24 << 7;
+        QTest::newRow("RGB888") << int(QImage::Format_RGB888) << 24 << 7;
+        QTest::newRow("RGB888, rows of many pixels") << int(QImage::Format_RGB888) << 24 << 23;
+        QTest::newRow("BGR888, as 24-bit files load") << int(QImage::Format_BGR888) << 24 << 7;
+        QTest::newRow("indexed, 16 colours") << int(QImage::Format_Indexed8) << 4 << 7;
+        QTest::newRow("mono") << int(QImage::Format_Mono) << 1 << 7;
+        QTest::newRow("alpha") << int(QImage::Format_ARGB32) << 32 << 7;
     }
     void writesFilesOtherReadersTake() {
         QFETCH(int, format);
-        QImage src(7, 5, QImage::Format(format));
+        QFETCH(int, width);
+        QImage src(width, 5, QImage::Format(format));
         if (src.format() == QImage::Format_Indexed8 || src.format() == QImage::Format_Mono) {
             const int n = src.format() == QImage::Format_Mono ? 2 : 16;
             for (int i = 0; i < n; ++i) {
                 src.setColor(i, qRgb(i * 15, 255 - i * 10, 7 * i));
             }
             for (int y = 0; y < 5; ++y) {
-                for (int x = 0; x < 7; ++x) {
+                for (int x = 0; x < width; ++x) {
                     src.setPixel(x, y, uint((x + 2 * y) % n));
                 }
             }
         } else {
             for (int y = 0; y < 5; ++y) {
-                for (int x = 0; x < 7; ++x) {
-                    src.setPixel(x, y, qRgba(x * 30, y * 50, 100, 255 - x * 20));
+                for (int x = 0; x < width; ++x) {
+                    src.setPixel(x, y, qRgba(x * 11, y * 50, 100 + x, 255 - x * 10));
                 }
             }
         }
@@ -152,7 +155,7 @@ private Q_SLOTS:
         for (const QImage& img : {other, ours}) {
             QCOMPARE(img.size(), src.size());
             for (int y = 0; y < 5; ++y) {
-                for (int x = 0; x < 7; ++x) {
+                for (int x = 0; x < width; ++x) {
                     QCOMPARE(img.pixel(x, y), src.pixel(x, y));
                 }
             }
