@@ -10,10 +10,24 @@
 
 namespace pw {
 
+void requireNameOfItsOwn(const QString& path) {
+    if (!path.contains(QChar(QChar::ReplacementCharacter))) {
+        return;
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+        return;
+    }
+    throw FileError(QStringLiteral("The file name \"%1\" is not valid text in the system's encoding, so it "
+                                   "would name another file. Rename the file or choose another name.")
+                        .arg(QDir::toNativeSeparators(path)));
+}
+
 void requireRegularFile(const QString& path) {
     if (path.isEmpty()) {
         throw FileError(QStringLiteral("No file name was given."));
     }
+    requireNameOfItsOwn(path);
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         throw FileError(QStringLiteral("Cannot open file \"%1\". %2")

@@ -147,6 +147,7 @@ void removeUnpackFolderNow() noexcept {
 }
 
 void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProgress& progress) {
+    requireNameOfItsOwn(path);
     UnnamedFile out(path);
     std::optional<UnnamedFile> plain;
     // A refused write: say which file and why, in the system's words where it gave them.

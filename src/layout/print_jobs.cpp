@@ -1,6 +1,7 @@
 #include "layout/print_jobs.h"
 
 #include "base/error.h"
+#include "base/regular_file.h"
 #include "layout/layout_form.h"
 #include "layout/page_printer.h"
 
@@ -52,6 +53,7 @@ int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint) {
 }
 
 void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
+    requireNameOfItsOwn(path);
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
                         QStringLiteral(".XXXXXX"));

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <QBuffer>
 #include <QProcess>
@@ -386,6 +387,40 @@ private Q_SLOTS:
             ::close(sock);
         }
         QCOMPARE(message, QStringLiteral("\"%1\" is not a regular file.").arg(path));
+    }
+
+    // A name whose bytes were not valid text reaches the program with U+FFFD in their place (so Qt's
+    // file dialogs give it); it is refused, never used for a file of another name.
+    void namesThatAreNotTextAreRefused() {
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const int fd = ::open((folder + "/o\xfe.pwx").constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QString decoded = QFile::decodeName(folder + "/o\xfe.pwx");
+        QVERIFY(decoded.contains(QChar(QChar::ReplacementCharacter)));
+        CoverDocument d;
+        const QString load = errorOf([&] { loadCoverFile(d, decoded); });
+        const QString save = errorOf([&] { saveCoverFile(d, decoded); });
+        for (const QString& message : {load, save}) {
+            QVERIFY2(message.contains(QLatin1String("is not valid text in the system's encoding")),
+                     qPrintable(message));
+        }
+        // Nothing else was written (counted by the bytes of the names, which Qt cannot list here).
+        int names = 0;
+        if (DIR* listing = ::opendir(folder.constData())) {
+            while (const dirent* e = ::readdir(listing)) {
+                names += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+            }
+            ::closedir(listing);
+        }
+        ::unlink((folder + "/o\xfe.pwx").constData());
+        QCOMPARE(names, 1);
+        // An existing file whose name really holds U+FFFD is its own.
+        const QString real = dir.filePath(QStringLiteral("r\uFFFD.pwx"));
+        QFile(real).open(QIODevice::WriteOnly);
+        saveCoverFile(d, real);
+        loadCoverFile(d, real);
     }
 
     void emptyNameIsAClearError() {
