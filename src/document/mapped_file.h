@@ -8,13 +8,20 @@ namespace pw {
 
 // A file mapped read-only for a reader that goes through it once. The pages the reader is done with
 // are let go, so a large file never sits in the process's memory whole: only the page cache, which
-// the system can reclaim, holds it.
+// the system can reclaim, holds it. Should another program shorten the file while it is mapped, the
+// pages past its new end read as zeros instead of ending the program (the system's SIGBUS), and
+// changedWhileRead() says so.
 class MappedFile {
 public:
     // Opens `path`; throws FileError naming `shownName` when it cannot be opened.
     MappedFile(const QString& path, const QString& shownName);
+    ~MappedFile();
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
+
+    // True when part of the mapping was found cut off by the file being shortened meanwhile: what was
+    // read is not the file, and the reader must not be believed.
+    bool changedWhileRead() const;
 
     // False for a file that cannot be mapped: an empty one, or one on a file system without mapping.
     bool isMapped() const { return m_data != nullptr; }
@@ -30,6 +37,7 @@ private:
     QFile m_file;
     const char* m_data = nullptr;
     qint64 m_size = 0;
+    int m_guard = -1; // the slot watching this mapping, or -1
 };
 
 } // namespace pw

@@ -2,10 +2,12 @@
 #include "cover_fixture.h"
 #include "document/cover_file.h"
 #include "document/cover_format.h"
+#include "document/mapped_file.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 using namespace pw;
 using namespace fixture;
@@ -67,6 +69,34 @@ QImage picture(QImage::Format format, int w, int h) {
 class TestCoverFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A mapped file that another program shortens meanwhile reads as zeros past its new end and says
+    // so, instead of the program ending on SIGBUS; an untouched one reads as it is.
+    void fileShortenedWhileMapped_data() {
+        QTest::addColumn<qint64>("cutTo"); // -1: left alone
+        QTest::newRow("left alone") << qint64(-1);
+        QTest::newRow("cut inside the first page") << qint64(100);
+        QTest::newRow("emptied") << qint64(0);
+    }
+    void fileShortenedWhileMapped() {
+        QFETCH(qint64, cutTo);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cut.pwx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3 * 65536 + 7, 'x'));
+        f.close();
+        MappedFile mapped(path, path);
+        QVERIFY(mapped.isMapped());
+        if (cutTo >= 0) {
+            QCOMPARE(::truncate(QFile::encodeName(path).constData(), off_t(cutTo)), 0);
+        }
+        const QByteArray bytes = mapped.bytes();
+        const qint64 xs = bytes.count('x');
+        QCOMPARE(xs + bytes.count('\0'), bytes.size());
+        QCOMPARE(xs, cutTo >= 0 ? cutTo : bytes.size());
+        QCOMPARE(mapped.changedWhileRead(), cutTo >= 0);
+    }
+
     void newDocumentSavesTo940Bytes() {
         CoverDocument d;
         d.resetForNew(QStringLiteral("noname"));
