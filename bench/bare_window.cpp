@@ -2,6 +2,8 @@
 // widgets as the designer's window, as many of them showing, and nothing else; it ends once it has
 // painted. Usage: bench_bare_window TOTAL SHOWING WIDTH HEIGHT (bench_startup_first_paint prints them
 // when PW_BENCH_COUNT_WIDGETS is set; this one then prints its own, to compare).
+#include "first_paint.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,34 +12,9 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-
-class FirstPaint : public QObject {
-public:
-    explicit FirstPaint(QWidget* window) : m_window(window) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !m_seen) {
-            m_seen = true;
-            if (qEnvironmentVariableIsSet("PW_BENCH_COUNT_WIDGETS")) {
-                const QList<QWidget*> all = m_window->findChildren<QWidget*>();
-                const auto showing =
-                    std::count_if(all.begin(), all.end(), [](QWidget* w) { return w->isVisible(); });
-                std::printf("%lld %lld %d %d\n", static_cast<long long>(all.size() + 1),
-                            static_cast<long long>(showing + 1), m_window->width(), m_window->height());
-            }
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_window;
-    bool m_seen = false;
-};
 
 void addLabels(QWidget* parent, int count) {
     auto* grid = new QGridLayout(parent);

@@ -20,11 +20,8 @@ bool desktopHasIconTheme() {
 }
 
 QIcon ownCommandIcon(const QString& ownName) {
-    // The sizes are given, so the drawings are read only when first shown.
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/commands/%1.png").arg(ownName), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/commands/%1@2x.png").arg(ownName), QSize(32, 32));
-    return icon;
+    // Qt adds the "@2x" drawing by itself on a screen that needs it.
+    return QIcon(QStringLiteral(":/icons/commands/%1.png").arg(ownName));
 }
 
 QIcon commandIcon(const QString& themeName, const QString& ownName) {

@@ -61,22 +61,18 @@ void readCoverFile(CoverDocument& work, const QString& path, const QString& show
     }
     // A file shortened by another program while it is read yields zeros past its new end: whatever the
     // reader made of them, the load fails as a changed file.
-    const auto changed = [&] {
-        return ReadError(QStringLiteral("The file \"%1\" was changed by another program while it was being "
-                                        "read.")
-                             .arg(QDir::toNativeSeparators(shownName)));
-    };
     try {
         readCoverData(work, file.bytes(),
                       [&file](const char* begin, const char* end) { file.release(begin, end); });
     } catch (const Error&) {
-        if (file.changedWhileRead()) {
-            throw changed();
+        if (!file.changedWhileRead()) {
+            throw;
         }
-        throw;
     }
     if (file.changedWhileRead()) {
-        throw changed();
+        throw ReadError(
+            QStringLiteral("The file \"%1\" was changed by another program while it was being read.")
+                .arg(QDir::toNativeSeparators(shownName)));
     }
 }
 
