@@ -67,7 +67,8 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
     }
 
-    BatchJob job{parser, CoverDocument{}, out, err};
+    CoverSession session;
+    BatchJob job{parser, session, out, err};
     std::vector<const CliOption*> steps;
     for (const CliOption& o : optionTable()) {
         if (o.run && parser.isSet(o.names.front())) {
@@ -83,9 +84,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
             }
         }
         if (!files.isEmpty()) {
-            job.doc.fileName = files.front();
-            job.doc.saveType = SaveType::Plain;
-            loadCoverFile(job.doc, files.front());
+            job.require(session.load(files.front()));
         }
         for (const CliOption* step : steps) {
             step->run(job);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/cover_document.h"
+#include "session/cover_session.h"
 #include "base/error.h"
 
 #include <functional>
@@ -23,12 +24,24 @@ public:
     explicit AlbumChoiceNeeded(const QString& message) : Error(message, "EAlbumChoiceNeeded") {}
 };
 
-// What one batch run works on.
+// What one batch run works on: the cover session that the options drive, as the window drives its own.
 struct BatchJob {
     const QCommandLineParser& parser;
-    CoverDocument doc;
+    CoverSession& session;
     QTextStream& out;
     QTextStream& err;
+
+    const CoverDocument& doc() const { return session.document(); }
+    // Changes the document; an error thrown by `change` changes nothing and ends the run.
+    void edit(const QString& stepName, const std::function<void(CoverDocument&)>& change) {
+        session.edit(stepName, change);
+    }
+    // A command of the session that failed ends the run with its message.
+    void require(bool succeeded) const {
+        if (!succeeded) {
+            throw Error(session.lastError());
+        }
+    }
 };
 
 // One entry of the option table. Options with a `run` step act, in `order`, when given; the others

@@ -65,8 +65,8 @@ void cddbLookup(BatchJob& job) {
         return album - 1;
     };
     try {
-        if (auto named = lookupTrackTitles(cddb, job.parser.value(LookupOption), job.doc.tracks, choose)) {
-            job.doc.tracks = std::move(*named);
+        if (auto named = lookupTrackTitles(cddb, job.parser.value(LookupOption), job.doc().tracks, choose)) {
+            job.edit(QStringLiteral("Titles from CDDB"), [&named](CoverDocument& d) { d.tracks = std::move(*named); });
         }
     } catch (const AlbumChoiceNeeded&) {
         throw;

@@ -87,7 +87,8 @@ void setPrintFlags(QList<TrackEntry>& tracks, const QString& selection) {
 }
 
 void applyPrintTracks(BatchJob& job) {
-    setPrintFlags(job.doc.tracks, job.parser.value(QStringLiteral("print-tracks")));
+    const QString selection = job.parser.value(QStringLiteral("print-tracks"));
+    job.edit(QStringLiteral("Print choice"), [&](CoverDocument& d) { setPrintFlags(d.tracks, selection); });
 }
 
 void checkExportOptions(const QCommandLineParser& parser) {
@@ -102,16 +103,7 @@ void exportPng(BatchJob& job) {
     const PreviewView view = viewOption(job.parser);
     const int zoom = zoomOption(job.parser);
     const QString path = job.parser.value(QStringLiteral("export-png")) + QStringLiteral(".png");
-
-    TForm2 layout;
-    Composition(layout).compose(job.doc); // batch mode shows no track list box
-    TLRPreviewControl control;
-    const QImage image = renderPreview(layout, control, view, zoom);
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    }
+    job.require(job.session.exportPng(path, view, zoom)); // batch mode shows no track list box
 }
 
 } // namespace pw::cli

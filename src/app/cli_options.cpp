@@ -38,7 +38,7 @@ void applyAssignments(const QCommandLineParser& parser, CoverDocument& doc) {
 }
 
 void applySet(BatchJob& job) {
-    applyAssignments(job.parser, job.doc);
+    job.edit(QStringLiteral("Set fields"), [&job](CoverDocument& d) { applyAssignments(job.parser, d); });
 }
 
 // Every value is checked on a scratch document before anything is loaded or written.
@@ -74,7 +74,7 @@ void loadPictures(BatchJob& job) {
     for (const QString& value : job.parser.values(QStringLiteral("picture"))) {
         const auto [side, path] = pictureArgument(QStringLiteral("picture"), value);
         try {
-            loadPictureFile(job.doc, side, path);
+            job.edit(QStringLiteral("Picture"), [&](CoverDocument& d) { loadPictureFile(d, side, path); });
         } catch (const std::exception& e) {
             throw Error(pictureErrorText(e), errorTypeName(e));
         }
@@ -83,13 +83,14 @@ void loadPictures(BatchJob& job) {
 
 void clearPictures(BatchJob& job) {
     for (const QString& value : job.parser.values(QStringLiteral("clear-picture"))) {
-        clearPicture(job.doc, pictureArgument(QStringLiteral("clear-picture"), value).first);
+        const Side side = pictureArgument(QStringLiteral("clear-picture"), value).first;
+        job.edit(QStringLiteral("Picture"), [side](CoverDocument& d) { clearPicture(d, side); });
     }
 }
 
 // The save goes on; each field whose characters the code page cannot hold is named on standard error.
 void warnLossyText(BatchJob& job) {
-    for (const LossyField& f : lossyTextFields(job.doc)) {
+    for (const LossyField& f : lossyTextFields(job.doc())) {
         job.err << QStringLiteral("Warning: %1 holds characters that code page %2 cannot store; they are saved as "
                                   "\"?\": %3\n")
                        .arg(f.field)
@@ -101,7 +102,7 @@ void warnLossyText(BatchJob& job) {
 
 void dump(BatchJob& job) {
     job.out.flush();
-    job.out << QString::fromUtf8(documentToJson(job.doc));
+    job.out << QString::fromUtf8(documentToJson(job.doc()));
     job.out.flush();
 }
 
@@ -115,13 +116,9 @@ const std::vector<CliOption>& optionTable() {
              "Replace the track list from the disc in DEVICE (a drive, a CUE sheet or a TOC file)."),
          100,
          [](BatchJob& job) {
-             tracklist::replaceAllTracks(job.doc.tracks,
-                                         readAudioCdTracks(job.parser.value(QStringLiteral("read-cd"))));
-         },
-         [](const QCommandLineParser& parser) {
-             if (parser.values(QStringLiteral("read-cd")).size() > 1) {
-                 throw UsageError(QStringLiteral("--read-cd may be given once."));
-             }
+             const QList<TrackEntry> tracks = readAudioCdTracks(job.parser.value(QStringLiteral("read-cd")));
+             job.edit(QStringLiteral("Read Audio CD"),
+                      [&tracks](CoverDocument& d) { tracklist::replaceAllTracks(d.tracks, tracks); });
          }},
         {{QStringLiteral("cddb-lookup")},
          QStringLiteral("DEVICE"),
@@ -177,10 +174,9 @@ const std::vector<CliOption>& optionTable() {
          220,
          [](BatchJob& job) {
              const bool compressed = job.parser.isSet(QStringLiteral("compressed"));
-             job.doc.fileName = job.parser.value(QStringLiteral("save-as"));
-             job.doc.saveType = compressed ? SaveType::Compressed : SaveType::Plain;
              warnLossyText(job);
-             saveCoverFile(job.doc, job.doc.fileName);
+             job.require(job.session.saveAs(job.parser.value(QStringLiteral("save-as")),
+                                            compressed ? SaveType::Compressed : SaveType::Plain));
          }},
         {{QStringLiteral("compressed")},
          {},

@@ -46,17 +46,14 @@ void checkPrint(const QCommandLineParser& parser) {
 }
 
 void exportPdfOption(BatchJob& job) {
-    TForm2 layout;
-    Composition(layout).compose(job.doc);
-    exportPdf(layout, job.parser.value(QStringLiteral("export-pdf")), job.doc.inlayPrint);
+    job.require(job.session.exportPdf(job.parser.value(QStringLiteral("export-pdf"))));
 }
 
 void printOption(BatchJob& job) {
     const QPrinterInfo info = chosenPrinter(job.parser.value(QStringLiteral("print")));
-    TForm2 layout;
-    Composition(layout).compose(job.doc);
+    ComposedPages pages = job.session.composePages();
     QPrinter printer(info, QPrinter::HighResolution);
-    printLayout(layout, printer, job.doc.inlayPrint);
+    printLayout(pages, printer, pages.inlayPrint);
 }
 
 QStringList withOptionalPrinter(QStringList args) {

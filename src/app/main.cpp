@@ -66,8 +66,8 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
         // The message loop has not started: a failure here ends the program before the window shows.
         try {
             form = std::make_unique<pw::TForm1>();
-            if (!args.isEmpty()) {
-                form->LoadFirst(true, args.front());
+            if (!args.isEmpty() && !form->LoadFirst(true, args.front())) {
+                failure = form->session().lastError();
             }
         } catch (const std::exception& e) {
             failure = pw::errorMessage(e);

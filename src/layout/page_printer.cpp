@@ -20,7 +20,7 @@ QString printerLabel(const QPrinter& printer) {
 // The page's paper and orientation, whatever the printer was set to before.
 void setSheet(QPrinter& printer, const TLightRep& page) {
     const QPageLayout::Orientation orientation =
-        page.Orientation == QLatin1String("poLandscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
+        page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QPageSize a4(QPageSize::A4);
     if (!printer.pageLayout().pageSize().isEquivalentTo(a4)) {
         printer.setPageSize(a4);

@@ -2,7 +2,8 @@
 
 #include "base/error.h"
 #include "base/regular_file.h"
-#include "layout/layout_form.h"
+#include "layout/composition.h"
+#include "layout/scaled_picture_cache.h"
 #include "layout/page_printer.h"
 
 #include <cerrno>
@@ -16,9 +17,9 @@ namespace pw {
 
 namespace {
 
-void printPages(PagePrinter& printer, TForm2& layout, bool inlayPrint) {
-    for (TLightRep* page : {&layout.LightRep1, &layout.LightRep2}) {
-        if (page == &layout.LightRep2 && !inlayPrint) {
+void printPages(PagePrinter& printer, ComposedPages& pages, bool inlayPrint) {
+    for (TLightRep* page : {&pages.LightRep1, &pages.LightRep2}) {
+        if (page == &pages.LightRep2 && !inlayPrint) {
             break;
         }
         printer.StartPrint(*page);
@@ -46,13 +47,14 @@ QFile::Permissions newFilePermissions() {
 
 } // namespace
 
-int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint) {
-    PagePrinter jobs(printer, PagePrinter::Mode::Jobs, &layout.pictureCache());
-    printPages(jobs, layout, inlayPrint);
+int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint) {
+    ScaledPictureCache cache;
+    PagePrinter jobs(printer, PagePrinter::Mode::Jobs, &cache);
+    printPages(jobs, pages, inlayPrint);
     return jobs.sheetsPrinted();
 }
 
-void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
+void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi) {
     requireNameOfItsOwn(path);
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
@@ -69,8 +71,9 @@ void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
     printer.setFullPage(true); // a PDF has no unprintable border
     printer.setCreator(QStringLiteral("Platterwise"));
     {
-        PagePrinter jobs(printer, PagePrinter::Mode::OneDocument, &layout.pictureCache());
-        printPages(jobs, layout, inlayPrint);
+        ScaledPictureCache cache;
+        PagePrinter jobs(printer, PagePrinter::Mode::OneDocument, &cache);
+        printPages(jobs, pages, inlayPrint);
         jobs.finish();
     }
     const QByteArray from = QFile::encodeName(part.fileName());

@@ -1,7 +1,7 @@
 // The command line end to end: the real program run as a user scripts it.
-#include "../document/cab_fixture.h"
-#include "../document/cover_fixture.h"
-#include "../platform/jpeg_fixture.h"
+#include "tests/document/cab_fixture.h"
+#include "tests/document/cover_fixture.h"
+#include "tests/platform/jpeg_fixture.h"
 
 #include <algorithm>
 #include <csignal>
@@ -328,15 +328,24 @@ private Q_SLOTS:
                                                        "XDG_RUNTIME_DIR=" + QFile::encodeName(work.path())},
                                                       -1,
                                                       {}});
+        // Signalled once the unpacked file has begun to grow: the load is inside the unpacking.
+        const auto unpacking = [&tmp] {
+            QDirIterator it(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                if (QFileInfo(it.next()).size() > 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
         bool seen = false;
         for (int i = 0; i < 60000 && !seen && c.running(); ++i) {
-            seen = !QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty();
+            seen = unpacking();
             if (!seen) {
                 QThread::usleep(500);
             }
         }
-        QVERIFY2(seen, "the unpack folder never showed");
-        QThread::msleep(20); // into the unpacking
+        QVERIFY2(seen, "the unpacking never began");
         ::kill(c.pid(), signal);
         c.wait();
         QVERIFY(WIFSIGNALED(c.status()));

@@ -4,6 +4,7 @@
 #include "base/error.h"
 #include "document/cover_document.h"
 #include "layout/composition.h"
+#include "layout/scaled_picture_cache.h"
 #include "layout/layout_form.h"
 #include "layout/page_printer.h"
 #include "layout/print_jobs.h"
@@ -77,8 +78,9 @@ private Q_SLOTS:
         QFETCH(double, marginMm);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("covers.pdf"));
-        TForm2 layout;
-        Composition(layout).compose(coverDocument(inlay));
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
+        layout = Composition::compose(coverDocument(inlay));
         if (viaPrinter) {
             auto printer = pdfPrinter(pdf, dpi, QPageSize::PageSizeId(paper),
                                       QPageLayout::Orientation(orientation), marginMm);
@@ -98,8 +100,9 @@ private Q_SLOTS:
     void backPrintOffLeavesOutTheBackCard() {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("front.pdf"));
-        TForm2 layout;
-        Composition(layout).compose(coverDocument(false, false));
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
+        layout = Composition::compose(coverDocument(false, false));
         exportPdf(layout, pdf, false);
         const Sheet s(rasterisePage(pdf, 1));
         const auto front = s.spanX(15.1 + 60, 0, 200);
@@ -128,8 +131,9 @@ private Q_SLOTS:
         QFETCH(QList<int>, sheetsAfterEachPage);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("range.pdf"));
-        TForm2 layout;
-        Composition(layout).compose(coverDocument(false));
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
+        layout = Composition::compose(coverDocument(false));
         layout.LightRep1.FirstPage = first;
         layout.LightRep1.LastPage = last;
         auto printer = pdfPrinter(pdf, 150, QPageSize::A4, QPageLayout::Portrait, 0);
@@ -147,7 +151,8 @@ private Q_SLOTS:
     void lastPageBeforeFirstIsRefused() {
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("refused.pdf"));
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         layout.LightRep1.FirstPage = 3;
         layout.LightRep1.LastPage = 2;
         auto printer = pdfPrinter(pdf, 150, QPageSize::A4, QPageLayout::Portrait, 0);
@@ -161,7 +166,8 @@ private Q_SLOTS:
 
     void pageStates() {
         QTemporaryDir dir;
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         auto printer =
             pdfPrinter(dir.filePath(QStringLiteral("s.pdf")), 150, QPageSize::A4, QPageLayout::Portrait, 0);
         PagePrinter jobs(*printer);
@@ -183,8 +189,9 @@ private Q_SLOTS:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old covers");
         old.close();
-        TForm2 layout;
-        Composition(layout).compose(coverDocument(true));
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
+        layout = Composition::compose(coverDocument(true));
         layout.LightRep2.LastPage = -1; // the inlay job fails half-way through the document
         QVERIFY_THROWS_EXCEPTION(Error, exportPdf(layout, pdf, true));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"covers.pdf"});
