@@ -1,6 +1,6 @@
 #include "app/crash_report.h"
 
-#include "app/program_paths.h"
+#include "cli/program_paths.h"
 
 #include "base/ansi_text.h"
 #include "base/error.h"

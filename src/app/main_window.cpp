@@ -11,11 +11,11 @@
 #include "app/interface_texts.h"
 #include "app/keyboard_access.h"
 #include "app/preview_controller.h"
-#include "app/program_paths.h"
+#include "cli/program_paths.h"
 #include "app/track_editor.h"
 #include "app/print_command.h"
 #include "app/unsaved_changes.h"
-#include "app/version.h"
+#include "cli/version.h"
 #include "tracks/cd_info.h"
 
 #include <QAction>

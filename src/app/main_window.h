@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/string_table.h"
+#include "cli/string_table.h"
 #include "document/cover_document.h"
 #include "session/cover_session.h"
 

@@ -3,7 +3,7 @@
 #include "app/acquire_dialog.h"
 #include "app/main_window.h"
 #include "app/user_settings.h"
-#include "base/string_table.h"
+#include "cli/string_table.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 

@@ -5,6 +5,7 @@
 #include "app/preview_controller.h"
 #include "layout/composition.h"
 #include "layout/print_jobs.h"
+#include "printing/print_layout.h"
 #include "platform/busy_cursor.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "app/file_commands.h"
 #include "app/application.h"
 #include "app/crash_report.h"

@@ -1,4 +1,4 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
 #include "app/print_command.h"

@@ -1,11 +1,6 @@
-#include "app/cli_print.h"
+#include "cli/cli_print.h"
 
 #include "layout/composition.h"
-#include "layout/layout_form.h"
-#include "layout/print_jobs.h"
-
-#include <QPrinter>
-#include <QPrinterInfo>
 
 namespace pw::cli {
 
@@ -17,19 +12,9 @@ void checkOnce(const QCommandLineParser& parser, const QString& name) {
     }
 }
 
-QPrinterInfo chosenPrinter(const QString& name) {
-    if (name.isEmpty()) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull()) {
-            throw Error(QStringLiteral("There is no default printer; name one after --print."));
-        }
-        return info;
-    }
-    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull()) {
-        throw Error(QStringLiteral("There is no printer \"%1\".").arg(name));
-    }
-    return info;
+QueuePrinter& installedQueuePrinter() {
+    static QueuePrinter printer;
+    return printer;
 }
 
 } // namespace
@@ -49,11 +34,17 @@ void exportPdfOption(BatchJob& job) {
     job.require(job.session.exportPdf(job.parser.value(QStringLiteral("export-pdf"))));
 }
 
+void setQueuePrinter(QueuePrinter printer) {
+    installedQueuePrinter() = std::move(printer);
+}
+
 void printOption(BatchJob& job) {
-    const QPrinterInfo info = chosenPrinter(job.parser.value(QStringLiteral("print")));
+    const QueuePrinter& print = installedQueuePrinter();
+    if (!print) {
+        throw Error(QStringLiteral("This program was built without printing."));
+    }
     ComposedPages pages = job.session.composePages();
-    QPrinter printer(info, QPrinter::HighResolution);
-    printLayout(pages, printer, pages.inlayPrint);
+    print(pages, job.parser.value(QStringLiteral("print")));
 }
 
 QStringList withOptionalPrinter(QStringList args) {

@@ -1,5 +1,5 @@
 #include "base/error.h"
-#include "base/string_table.h"
+#include "cli/string_table.h"
 #include "fixtures/pe_fixture.h"
 
 #include <QTemporaryDir>

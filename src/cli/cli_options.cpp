@@ -1,7 +1,7 @@
-#include "app/cli.h"
-#include "app/cli_cddb.h"
-#include "app/cli_layout.h"
-#include "app/cli_print.h"
+#include "cli/cli.h"
+#include "cli/cli_cddb.h"
+#include "cli/cli_layout.h"
+#include "cli/cli_print.h"
 
 #include "base/ansi_text.h"
 #include "document/cover_file.h"

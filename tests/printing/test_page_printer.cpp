@@ -1,13 +1,14 @@
 // Printing through the report layer's print path, read back from real PDF output with poppler.
-#include "pdf_sheet.h"
+#include "tests/layout/pdf_sheet.h"
 
 #include "base/error.h"
 #include "document/cover_document.h"
 #include "layout/composition.h"
 #include "layout/scaled_picture_cache.h"
 #include "layout/layout_form.h"
-#include "layout/page_printer.h"
+#include "printing/page_printer.h"
 #include "layout/print_jobs.h"
+#include "printing/print_layout.h"
 
 #include <QDir>
 #include <QPrinter>

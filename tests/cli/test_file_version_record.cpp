@@ -1,4 +1,4 @@
-#include "base/file_version_record.h"
+#include "cli/file_version_record.h"
 #include "fixtures/pe_fixture.h"
 
 #include <QtTest>

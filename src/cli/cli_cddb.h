@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/cli.h"
+#include "cli/cli.h"
 
 namespace pw::cli {
 

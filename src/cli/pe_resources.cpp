@@ -1,4 +1,4 @@
-#include "base/pe_resources.h"
+#include "cli/pe_resources.h"
 
 #include "base/byte_io.h"
 #include "base/error.h"

@@ -1,6 +1,6 @@
-#include "app/cli_cddb.h"
+#include "cli/cli_cddb.h"
 
-#include "app/program_paths.h"
+#include "cli/program_paths.h"
 #include "platform/qt_http_client.h"
 #include "tracks/cddb_config.h"
 #include "tracks/cddb_connect.h"

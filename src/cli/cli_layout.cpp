@@ -1,4 +1,4 @@
-#include "app/cli_layout.h"
+#include "cli/cli_layout.h"
 
 #include "layout/composition.h"
 #include "layout/layout_form.h"

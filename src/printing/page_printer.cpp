@@ -1,4 +1,4 @@
-#include "layout/page_printer.h"
+#include "printing/page_printer.h"
 
 #include "base/error.h"
 #include "layout/light_rep.h"

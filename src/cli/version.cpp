@@ -1,6 +1,6 @@
-#include "app/version.h"
+#include "cli/version.h"
 
-#include "base/file_version_record.h"
+#include "cli/file_version_record.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/program_paths.h"
+#include "cli/program_paths.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/version.h"
+#include "cli/version.h"
 #include "fixtures/pe_fixture.h"
 
 #include <QProcess>

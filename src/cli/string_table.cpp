@@ -1,8 +1,8 @@
-#include "base/string_table.h"
+#include "cli/string_table.h"
 
 #include "base/byte_io.h"
 #include "base/error.h"
-#include "base/pe_resources.h"
+#include "cli/pe_resources.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "base/file_version_record.h"
+#include "cli/file_version_record.h"
 
 #include "base/byte_io.h"
 #include "base/error.h"
-#include "base/pe_resources.h"
+#include "cli/pe_resources.h"
 
 #include <cstring>
 #include <optional>

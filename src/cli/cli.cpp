@@ -1,7 +1,7 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 
-#include "app/cli_print.h"
-#include "app/version.h"
+#include "cli/cli_print.h"
+#include "cli/version.h"
 #include "document/cover_file.h"
 
 #include <algorithm>

@@ -1,8 +1,17 @@
 #pragma once
 
-#include "app/cli.h"
+#include "cli/cli.h"
+#include "layout/composition.h"
+
+#include <functional>
 
 namespace pw::cli {
+
+// Prints composed pages on a named print queue, or on the default queue for an empty name; throws when
+// there is no such queue or the printer fails. The command line needs no printing library of its own:
+// the program installs the one of printing/ (printOnQueue) before a batch run.
+using QueuePrinter = std::function<void(ComposedPages& pages, const QString& printerName)>;
+void setQueuePrinter(QueuePrinter printer);
 
 // --export-pdf OUT.pdf: compose and print to a PDF file at true size, 600 dpi.
 void exportPdfOption(BatchJob& job);
