@@ -1,5 +1,7 @@
 // PDF export of both sheets at 600 dpi from three JPEG pictures, as the command line does it
-// (`platterwise --picture front=… --picture back=… --picture inlay=… --export-pdf`), beside its floor:
+// (`platterwise --picture front=… --picture back=… --picture inlay=… --export-pdf`; the program is
+// bench_batch_runner, the same batch mode without the window code, unless PW_BENCH_PROGRAM names the
+// real one), beside its floor:
 // bench_print_floor, the same job written directly against libjpeg and zlib (print_floor.cpp). Both run
 // as processes of their own, alternately and in turns (which goes first alternates round by round), so
 // both see the same machine load; each is measured by wait4: wall time, CPU time (user + system, all
@@ -108,6 +110,9 @@ std::string loadAverage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QGuiApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const int megapixels = argc > 2 ? std::max(1, std::atoi(argv[2])) : 24;
@@ -129,7 +134,8 @@ int main(int argc, char** argv) {
     const std::string floorPdf = QFile::encodeName(dir.filePath(QStringLiteral("floor.pdf"))).toStdString();
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    std::vector<std::string> ours{PW_PLATTERWISE,
+    const char* program = std::getenv("PW_BENCH_PROGRAM");
+    std::vector<std::string> ours{program ? program : PW_BATCH_RUNNER,
                                   "--picture",
                                   "front=" + jpegs[0],
                                   "--picture",

@@ -74,9 +74,10 @@ void checkPictureArguments(const QCommandLineParser& parser, const QString& opti
 }
 
 // Each picture is read in full before it replaces the side's; a failed read is the run's error, with
-// the text the designer shows for it. The files are independent, so they are read side by side, one
-// per core, and then given to their sides in the order named (the first failure in that order is the
-// one reported).
+// the text the designer shows for it. The files are independent, so they are read side by side, at
+// least one per core and the three sides at once on a smaller machine (so that the last is not read
+// alone), and then given to their sides in the order named (the first failure in that order is the one
+// reported).
 void loadPictures(BatchJob& job) {
     struct Read {
         Side side;
@@ -101,7 +102,7 @@ void loadPictures(BatchJob& job) {
     };
     {
         const std::size_t threads =
-            std::min<std::size_t>(reads.size(), std::max(1u, std::thread::hardware_concurrency()));
+            std::min<std::size_t>(reads.size(), std::max(3u, std::thread::hardware_concurrency()));
         std::vector<std::jthread> helpers;
         for (std::size_t t = 1; t < threads; ++t) {
             helpers.emplace_back(readFiles);

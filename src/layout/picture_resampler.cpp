@@ -324,8 +324,11 @@ void resampleInBands(const QImage& source, QSize size,
     if (out.isEmpty()) {
         return;
     }
-    const int bandRows =
-        int(std::clamp<qint64>(bandBytes / (qint64(out.width()) * 4), 1, qint64(out.height())));
+    qint64 rowsWanted = std::max<qint64>(1, bandBytes / (qint64(out.width()) * 4));
+    if (rowsWanted > 16) {
+        rowsWanted -= rowsWanted % 16;
+    }
+    const int bandRows = int(std::min<qint64>(rowsWanted, out.height()));
     const int bands = (out.height() + bandRows - 1) / bandRows;
     // Work on more than a few megapixels of the picture is shared among the cores.
     const int threads = qint64(source.width()) * source.height() >= 2'000'000 ? cores() : 1;

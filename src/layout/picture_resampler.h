@@ -52,11 +52,12 @@ private:
 };
 
 // Hands the picture, resampled to `size` as PictureResampler makes it, to `sink` band by band from
-// the top: each band a 32-bit RGB image of at most about `bandBytes` and the output row it starts at.
-// The next band is made on other threads while the sink takes the current one, and only two bands
-// are ever held. Throws PictureTooLarge when a band cannot be allocated.
+// the top: each band a 32-bit RGB image of about `bandBytes` (a whole number of 16-row blocks, the
+// JPEG encoder's, where the output is tall enough) and the output row it starts at. The next band is
+// made on other threads while the sink takes the current one, and only two bands are ever held.
+// Throws PictureTooLarge when a band cannot be allocated.
 void resampleInBands(const QImage& source, QSize size,
                      const std::function<void(const QImage& band, int top)>& sink,
-                     qint64 bandBytes = 16 << 20);
+                     qint64 bandBytes = 6 << 20);
 
 } // namespace pw

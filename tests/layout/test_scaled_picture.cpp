@@ -163,9 +163,9 @@ private Q_SLOTS:
                 nextTop += band.height();
                 ++bands;
             },
-            qint64(size.width()) * 4 * 100);
+            qint64(size.width()) * 4 * 96);
         QCOMPARE(nextTop, size.height());
-        QCOMPARE(bands, 10);
+        QCOMPARE(bands, 11);
         QCOMPARE(joined, whole);
     }
 

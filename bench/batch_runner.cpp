@@ -1,0 +1,18 @@
+// The program's batch mode as `platterwise` runs it (QGuiApplication, offscreen, pw::cli::runBatch),
+// linked without the designer's window code, so that the print benchmark can be built without it.
+// bench_print runs the real program instead when PW_BENCH_PROGRAM names it.
+#include "app/cli.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Platterwise"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return pw::cli::runBatch(QGuiApplication::arguments(), out, err);
+}
