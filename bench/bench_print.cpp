@@ -119,7 +119,10 @@ int main(int argc, char** argv) {
     const double side = std::sqrt(megapixels * 1e6 / 6.0);
     const int width = int(std::lround(side * 3)), height = int(std::lround(side * 2));
 
-    QTemporaryDir dir;
+    // PW_BENCH_DIR keeps the pictures and PDFs in a folder of one's choice, for a closer look.
+    QTemporaryDir temporary;
+    const QDir dir(qEnvironmentVariableIsSet("PW_BENCH_DIR") ? qEnvironmentVariable("PW_BENCH_DIR")
+                                                              : temporary.path());
     std::vector<std::string> jpegs;
     for (int seed = 0; seed < 3; ++seed) {
         const QString path = dir.filePath(QStringLiteral("picture%1.jpg").arg(seed));

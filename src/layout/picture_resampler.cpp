@@ -317,13 +317,42 @@ int cores() {
 
 } // namespace
 
+namespace {
+
+// Where output pixel k of `to` samples a line of `from` pixels when it is enlarged: between pixels
+// `a` and `b`, `f`/256 of the way to b (pixel centres on pixel centres, the ends held).
+struct Sample {
+    int a, b, f;
+};
+
+std::vector<Sample> samples(int from, int to) {
+    std::vector<Sample> out(std::size_t(std::max(0, to)));
+    for (int k = 0; k < to; ++k) {
+        const double at = std::clamp((k + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+        const int a = int(at);
+        out[std::size_t(k)] = {a, std::min(a + 1, from - 1), int(std::lround((at - a) * 256))};
+    }
+    return out;
+}
+
+inline quint32 mix(quint32 p, quint32 q, int f) {
+    // f/256 of the way from p to q, per channel.
+    const quint32 rb = ((p & 0xFF00FF) * quint32(256 - f) + (q & 0xFF00FF) * quint32(f) + 0x800080) >> 8;
+    const quint32 g = ((p & 0xFF00) * quint32(256 - f) + (q & 0xFF00) * quint32(f) + 0x8000) >> 8;
+    return 0xFF000000u | (rb & 0xFF00FF) | (g & 0xFF00);
+}
+
+} // namespace
+
 void resampleInBands(const QImage& source, QSize size,
                      const std::function<void(const QImage& band, int top)>& sink, qint64 bandBytes) {
     const PictureResampler resampler(source, size);
-    const QSize out = resampler.size();
-    if (out.isEmpty()) {
+    const QSize reduced = resampler.size();
+    if (reduced.isEmpty()) {
         return;
     }
+    const QSize out = size; // larger than `reduced` along an axis on which the picture is smaller
+    const bool enlarged = out != reduced;
     qint64 rowsWanted = std::max<qint64>(1, bandBytes / (qint64(out.width()) * 4));
     if (rowsWanted > 16) {
         rowsWanted -= rowsWanted % 16;
@@ -333,18 +362,52 @@ void resampleInBands(const QImage& source, QSize size,
     // Work on more than a few megapixels of the picture is shared among the cores.
     const int threads = qint64(source.width()) * source.height() >= 2'000'000 ? cores() : 1;
 
+    // Both bands are allocated here, on the calling thread: memory a short-lived thread allocates stays
+    // with that thread's arena after it is freed. An enlarged picture also needs the averaged rows a
+    // band is drawn from.
     QImage buffers[2];
+    QImage averaged;
+    for (int k = 0; k < std::min(2, bands); ++k) {
+        buffers[k] = QImage(out.width(), bandRows, QImage::Format_RGB32);
+        if (buffers[k].isNull()) {
+            throw PictureTooLarge(source.size());
+        }
+    }
+    std::vector<Sample> xs, ys;
+    if (enlarged) {
+        xs = samples(reduced.width(), out.width());
+        ys = samples(reduced.height(), out.height());
+        averaged = QImage(reduced.width(),
+                          int(std::min<qint64>(reduced.height(), qint64(bandRows) * reduced.height() / out.height() + 3)),
+                          QImage::Format_RGB32);
+        if (averaged.isNull()) {
+            throw PictureTooLarge(source.size());
+        }
+    }
     auto make = [&](int k) {
         QImage& b = buffers[k % 2];
-        if (b.isNull()) {
-            b = QImage(out.width(), bandRows, QImage::Format_RGB32);
-            if (b.isNull()) {
-                return false;
+        const int top = k * bandRows;
+        const int bottom = std::min(out.height(), top + bandRows);
+        if (!enlarged) {
+            return rowsOnThreads(resampler, top, bottom, b.bits(), b.bytesPerLine(), threads);
+        }
+        // Smooth enlargement: each output pixel mixes the four averaged pixels around where it falls.
+        const int first = ys[std::size_t(top)].a;
+        const int last = ys[std::size_t(bottom - 1)].b;
+        if (!rowsOnThreads(resampler, first, last + 1, averaged.bits(), averaged.bytesPerLine(), threads)) {
+            return false;
+        }
+        for (int y = top; y < bottom; ++y) {
+            const Sample& sy = ys[std::size_t(y)];
+            const auto* p = reinterpret_cast<const quint32*>(averaged.constScanLine(sy.a - first));
+            const auto* q = reinterpret_cast<const quint32*>(averaged.constScanLine(sy.b - first));
+            auto* d = reinterpret_cast<quint32*>(b.scanLine(y - top));
+            for (int x = 0; x < out.width(); ++x) {
+                const Sample& sx = xs[std::size_t(x)];
+                d[x] = mix(mix(p[sx.a], p[sx.b], sx.f), mix(q[sx.a], q[sx.b], sx.f), sy.f);
             }
         }
-        const int top = k * bandRows;
-        return rowsOnThreads(resampler, top, std::min(out.height(), top + bandRows), b.bits(), b.bytesPerLine(),
-                             threads);
+        return true;
     };
     std::future<bool> next = std::async(std::launch::async, make, 0);
     for (int k = 0; k < bands; ++k) {

@@ -51,7 +51,8 @@ private:
     std::vector<Span> m_rows;
 };
 
-// Hands the picture, resampled to `size` as PictureResampler makes it, to `sink` band by band from
+// Hands the picture, resampled to `size` as PictureResampler makes it (and, along an axis on which the
+// picture is smaller than `size`, enlarged smoothly by mixing the nearest pixels), to `sink` band by band from
 // the top: each band a 32-bit RGB image of about `bandBytes` (a whole number of 16-row blocks, the
 // JPEG encoder's, where the output is tall enough) and the output row it starts at. The next band is
 // made on other threads while the sink takes the current one, and only two bands are ever held.

@@ -169,6 +169,34 @@ private Q_SLOTS:
         QCOMPARE(joined, whole);
     }
 
+    // A large picture smaller than its box along an axis, as a portrait inlay takes a landscape photo:
+    // the bands carry it enlarged smoothly to the whole size, close to the smooth scaler's enlargement.
+    void bandsEnlargeSmoothly() {
+        QImage picture(900, 300, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y) {
+            uchar* line = picture.scanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                line[3 * x] = uchar(x * 255 / 899);
+                line[3 * x + 1] = uchar(y * 255 / 299);
+                line[3 * x + 2] = uchar((x + 3 * y) % 256 < 128 ? (x + 3 * y) % 128 * 2 : 255 - (x + 3 * y) % 128 * 2);
+            }
+        }
+        const QSize size(400, 700);
+        QImage joined(size, QImage::Format_RGB32);
+        int rows = 0;
+        resampleInBands(
+            picture, size,
+            [&](const QImage& band, int top) {
+                for (int y = 0; y < band.height(); ++y) {
+                    std::memcpy(joined.scanLine(top + y), band.constScanLine(y), std::size_t(size.width()) * 4);
+                }
+                rows += band.height();
+            },
+            qint64(size.width()) * 4 * 64);
+        QCOMPARE(rows, size.height());
+        QVERIFY(largestDifference(joined, resamplePicture(picture, size)) <= 3);
+    }
+
     // Pictures of formats without red, green and blue bytes are converted a strip of rows at a time;
     // the result is the one a whole 32-bit copy gives. The picture is wide enough for its strips to be
     // a few rows each, so blocks of averaged rows cross strip ends.
