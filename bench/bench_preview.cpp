@@ -140,13 +140,15 @@ std::uint64_t readEveryByte(const QImage& img) {
 
 // The first refresh after a cover is opened: all three pictures are new and resampled, on both cores.
 // Each round also reads every byte of the three pictures once on both cores, the floor of the same
-// work, so the ratio holds on a busy machine. Counters: min / median / max of the rounds.
+// work, so the ratio holds on a busy machine; which of the two goes first alternates round by round.
+// Counters: min / median / max of the rounds, of wall-clock time and of CPU time (all threads).
 void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     CoverDocument doc = rgb888Document();
     for (Side side : AllSides) {
         doc.picture(side).image = doc.picture(side).image.convertToFormat(QImage::Format_BGR888);
     }
-    std::vector<double> ms, floorMs, ratio, cpuMs, threadMs;
+    std::vector<double> ms, floorMs, ratio, cpuMs, floorCpuMs, cpuRatio, threadMs;
+    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
         ComposedPages layout = designedPages();
@@ -157,25 +159,39 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
             changed.setPixel(0, 0, 0); // a new picture for every cache, as after a load
             doc.picture(side).image = changed;
         }
-        auto start = std::chrono::steady_clock::now();
-        std::uint64_t sum = 0;
-        for (Side side : AllSides) {
-            sum += readEveryByte(doc.picture(side).image);
+        auto floorRun = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuMs();
+            std::uint64_t sum = 0;
+            for (Side side : AllSides) {
+                sum += readEveryByte(doc.picture(side).image);
+            }
+            benchmark::DoNotOptimize(sum);
+            floorMs.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            floorCpuMs.push_back(processCpuMs() - cpuStart);
+        };
+        if (round % 2 == 0) {
+            floorRun();
         }
-        benchmark::DoNotOptimize(sum);
-        floorMs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.ResumeTiming();
-        start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuMs(), threadStart = threadCpuMs();
         refresh(layout, control, doc, 50);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpuMs.push_back(processCpuMs() - cpuStart);
         threadMs.push_back(threadCpuMs() - threadStart);
+        state.PauseTiming();
+        if (round % 2 == 1) {
+            floorRun();
+        }
+        state.ResumeTiming();
         ratio.push_back(ms.back() / floorMs.back());
+        cpuRatio.push_back(cpuMs.back() / floorCpuMs.back());
+        ++round;
     }
-    for (auto* v : {&ms, &floorMs, &ratio, &cpuMs, &threadMs}) {
+    for (auto* v : {&ms, &floorMs, &ratio, &cpuMs, &floorCpuMs, &cpuRatio, &threadMs}) {
         std::sort(v->begin(), v->end());
     }
     state.counters["min_ms"] = ms.front();
@@ -185,10 +201,14 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     // CPU time of the whole process and of this thread alone: on a busy machine the wall-clock time
     // says how long others kept the cores, these how much work the refresh is.
     state.counters["cpu_median_ms"] = cpuMs[cpuMs.size() / 2];
+    state.counters["floor_cpu_median_ms"] = floorCpuMs[floorCpuMs.size() / 2];
     state.counters["thread_cpu_median_ms"] = threadMs[threadMs.size() / 2];
     state.counters["ratio_min"] = ratio.front();
     state.counters["ratio_median"] = ratio[ratio.size() / 2];
     state.counters["ratio_max"] = ratio.back();
+    state.counters["cpu_ratio_min"] = cpuRatio.front();
+    state.counters["cpu_ratio_median"] = cpuRatio[cpuRatio.size() / 2];
+    state.counters["cpu_ratio_max"] = cpuRatio.back();
 }
 BENCHMARK(BM_FirstRefreshAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(11);
 

@@ -1,33 +1,36 @@
-// PDF export of both sheets at 600 dpi with three different 24-megapixel pictures, beside its floor:
-// the same three pictures resampled to their boxes at 600 dpi and put on two PDF pages by Qt's PDF
-// engine, nothing else. The two run alternately, so both see the same machine load.
-//   bench_print [RUNS]   (default 7)
-#include "document/cover_document.h"
-#include "proc_memory.h"
-#include "layout/composition.h"
-#include "layout/layout_form.h"
-#include "layout/print_jobs.h"
-#include "layout/scaled_picture_cache.h"
-
+// PDF export of both sheets at 600 dpi from three JPEG pictures, as the command line does it
+// (`platterwise --picture front=… --picture back=… --picture inlay=… --export-pdf`; the program is
+// bench_batch_runner, the same batch mode without the window code, unless PW_BENCH_PROGRAM names the
+// real one), beside its floor:
+// bench_print_floor, the same job written directly against libjpeg and zlib (print_floor.cpp). Both run
+// as processes of their own, alternately and in turns (which goes first alternates round by round), so
+// both see the same machine load; each is measured by wait4: wall time, CPU time (user + system, all
+// threads) and peak resident set. The same command with --dump instead of --export-pdf gives the
+// peak of the load alone, so the export's growth over the load is measured too. With PW_BENCH_PRINTER
+// set, a --print to that queue is measured as well (its peak resident set).
+//   bench_print [ROUNDS] [MEGAPIXELS]   (default 7 rounds of 24-megapixel pictures; 96 is the large case)
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <QElapsedTimer>
+#include <cstdlib>
+#include <fcntl.h>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QImage>
 #include <QTemporaryDir>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
-
-using namespace pw;
 
 namespace {
 
 // Photo-like content: smooth gradients with a little noise, different for each seed.
-QImage photo(int seed) {
-    QImage img(6000, 4000, QImage::Format_RGB888);
+QImage photo(int width, int height, int seed) {
+    QImage img(width, height, QImage::Format_RGB888);
     std::uint32_t state = 2463534242u + std::uint32_t(seed);
     for (int y = 0; y < img.height(); ++y) {
         uchar* line = img.scanLine(y);
@@ -36,46 +39,73 @@ QImage photo(int seed) {
             state ^= state >> 17;
             state ^= state << 5;
             const int noise = int(state & 7);
-            line[3 * x] = uchar((x / 16 + seed * 40 + noise) & 0xFF);
-            line[3 * x + 1] = uchar((y / 12 + seed * 25 + noise) & 0xFF);
-            line[3 * x + 2] = uchar(((x + y) / 24 + noise) & 0xFF);
+            line[3 * x] = uchar((x * 6000 / width / 16 + seed * 40 + noise) & 0xFF);
+            line[3 * x + 1] = uchar((y * 4000 / height / 12 + seed * 25 + noise) & 0xFF);
+            line[3 * x + 2] = uchar(((x * 6000 / width + y * 4000 / height) / 24 + noise) & 0xFF);
         }
     }
     return img;
 }
 
-// The floor: each picture to its box at 600 dpi, drawn 1:1 on two PDF pages.
-void floorWork(const CoverDocument& doc, const QString& path) {
-    const struct {
-        Side side;
-        QRect box; // 600-dpi dots on the sheet
-        int page;
-    } boxes[] = {{Side::Front, QRect(231, 356, 2836, 2836), 0},
-                 {Side::Back, QRect(231, 3556, 3543, 2786), 0},
-                 {Side::Inlay, QRect(706, 481, 2836, 5674), 1}};
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF());
-    QPainter p(&writer);
-    for (const auto& b : boxes) {
-        if (b.page == 1) {
-            writer.newPage();
-        }
-        p.drawImage(b.box.topLeft(), resamplePicture(doc.picture(b.side).image, b.box.size()));
-    }
+struct Run {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMb = 0;
+};
+
+double ms(const timeval& t) {
+    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
 }
 
-struct Stats {
-    std::vector<double> v;
-    double min() const { return *std::min_element(v.begin(), v.end()); }
-    double max() const { return *std::max_element(v.begin(), v.end()); }
-    double median() const {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s.size() % 2 ? s[s.size() / 2] : (s[s.size() / 2 - 1] + s[s.size() / 2]) / 2;
+// Runs a program to its end with standard output thrown away, and measures it.
+Run measure(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(const_cast<char*>(a.c_str()));
     }
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Run r;
+    r.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    r.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
+    r.peakMb = double(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s failed (status %d)\n", args[0].c_str(), status);
+        std::exit(1);
+    }
+    return r;
+}
+
+struct Spread {
+    double min, median, max;
 };
+
+Spread spread(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return {v.front(), n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2, v.back()};
+}
+
+void line(const char* what, const std::vector<double>& v, const char* unit) {
+    const Spread s = spread(v);
+    std::printf("%-44s %9.2f / %9.2f / %9.2f %s\n", what, s.min, s.median, s.max, unit);
+}
+
+std::string loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().trimmed().toStdString();
+}
 
 } // namespace
 
@@ -84,61 +114,93 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int megapixels = argc > 2 ? std::max(1, std::atoi(argv[2])) : 24;
+    const double side = std::sqrt(megapixels * 1e6 / 6.0);
+    const int width = int(std::lround(side * 3)), height = int(std::lround(side * 2));
 
-    CoverDocument doc;
-    doc.frontData = doc.backData = true;
-    doc.inlayPrint = true;
-    doc.backTrackList = true;
-    for (int i = 0; i < 20; ++i) {
-        doc.tracks.append({QStringLiteral("Track %1").arg(i + 1), QStringLiteral("04:%1").arg(i + 10), true});
+    // PW_BENCH_DIR keeps the pictures and PDFs in a folder of one's choice, for a closer look.
+    QTemporaryDir temporary;
+    const QDir dir(qEnvironmentVariableIsSet("PW_BENCH_DIR") ? qEnvironmentVariable("PW_BENCH_DIR")
+                                                              : temporary.path());
+    std::vector<std::string> jpegs;
+    for (int seed = 0; seed < 3; ++seed) {
+        const QString path = dir.filePath(QStringLiteral("picture%1.jpg").arg(seed));
+        if (!photo(width, height, seed).save(path, "JPEG", 90)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        jpegs.push_back(QFile::encodeName(path).toStdString());
     }
-    int seed = 0;
-    for (Side side : AllSides) {
-        doc.picture(side).pictureSource = QStringLiteral("x");
-        doc.picture(side).image = photo(seed++);
+    const double picturesMb = 3.0 * width * height * 3 / 1048576.0;
+    const std::string ourPdf = QFile::encodeName(dir.filePath(QStringLiteral("covers.pdf"))).toStdString();
+    const std::string floorPdf = QFile::encodeName(dir.filePath(QStringLiteral("floor.pdf"))).toStdString();
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const char* program = std::getenv("PW_BENCH_PROGRAM");
+    std::vector<std::string> ours{program ? program : PW_BATCH_RUNNER,
+                                  "--picture",
+                                  "front=" + jpegs[0],
+                                  "--picture",
+                                  "back=" + jpegs[1],
+                                  "--picture",
+                                  "inlay=" + jpegs[2],
+                                  "--set",
+                                  "inlayPrint=1"};
+    std::vector<std::string> exportArgs = ours, loadArgs = ours, printArgs = ours;
+    exportArgs.insert(exportArgs.end(), {"--export-pdf", ourPdf});
+    loadArgs.push_back("--dump");
+    const char* printer = std::getenv("PW_BENCH_PRINTER");
+    if (printer) {
+        printArgs.insert(printArgs.end(), {"--print", printer});
     }
-    QTemporaryDir dir;
-    const QString exported = dir.filePath(QStringLiteral("covers.pdf"));
-    const QString floorPdf = dir.filePath(QStringLiteral("floor.pdf"));
+    const std::vector<std::string> floorArgs{PW_PRINT_FLOOR, floorPdf, jpegs[0], jpegs[1], jpegs[2]};
 
-    Stats exportS, floorS, ratioS, peakS, composeS;
-    qint64 fileBytes = 0, floorBytes = 0;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        floorWork(doc, floorPdf);
-        const double floorMs = t.nsecsElapsed() / 1e6;
-
-        resetPeak();
-        const long before = statusKb("VmRSS:");
-        t.restart();
-        ComposedPages layout = designedPages(); // a fresh layout each time: nothing resampled is reused
-        ScaledPictureCache cache;
-        layout = Composition::compose(doc);
-        composeS.v.push_back(t.nsecsElapsed() / 1e6);
-        exportPdf(layout, exported, true);
-        const double exportMs = t.nsecsElapsed() / 1e6;
-        peakS.v.push_back((statusKb("VmHWM:") - before) / 1024.0);
-
-        exportS.v.push_back(exportMs);
-        floorS.v.push_back(floorMs);
-        ratioS.v.push_back(exportMs / floorMs);
-        fileBytes = QFile(exported).size();
-        floorBytes = QFile(floorPdf).size();
+    std::printf("three %d x %d JPEG pictures (%.0f MB as 24-bit pixels), %d rounds; load average at start: %s\n",
+                width, height, picturesMb, rounds, loadAverage().c_str());
+    std::vector<double> wall, floorWall, cpu, floorCpu, peak, floorPeak, loadPeak, growth, wallRatio, cpuRatio,
+        printPeak;
+    for (int i = 0; i < rounds; ++i) {
+        Run a, b;
+        if (i % 2 == 0) {
+            b = measure(floorArgs);
+            a = measure(exportArgs);
+        } else {
+            a = measure(exportArgs);
+            b = measure(floorArgs);
+        }
+        const Run load = measure(loadArgs);
+        wall.push_back(a.wallMs);
+        cpu.push_back(a.cpuMs);
+        peak.push_back(a.peakMb);
+        floorWall.push_back(b.wallMs);
+        floorCpu.push_back(b.cpuMs);
+        floorPeak.push_back(b.peakMb);
+        loadPeak.push_back(load.peakMb);
+        growth.push_back(a.peakMb - load.peakMb);
+        wallRatio.push_back(a.wallMs / b.wallMs);
+        cpuRatio.push_back(a.cpuMs / b.cpuMs);
+        if (printer) {
+            printPeak.push_back(measure(printArgs).peakMb);
+        }
     }
-    std::printf("runs %d (min / median / max)\n", runs);
-    std::printf("export, compose + PDF   %7.0f / %7.0f / %7.0f ms\n", exportS.min(), exportS.median(),
-                exportS.max());
-    std::printf("  of which composition  %7.0f / %7.0f / %7.0f ms\n", composeS.min(), composeS.median(),
-                composeS.max());
-    std::printf("floor, resample + PDF   %7.0f / %7.0f / %7.0f ms\n", floorS.min(), floorS.median(),
-                floorS.max());
-    std::printf("ratio export / floor    %7.2f / %7.2f / %7.2f\n", ratioS.min(), ratioS.median(),
-                ratioS.max());
-    std::printf(
-        "peak growth over the document %5.0f / %5.0f / %5.0f MB; peak resident in the last export %ld MB\n",
-        peakS.min(), peakS.median(), peakS.max(), statusKb("VmHWM:") / 1024);
-    std::printf("file %.1f MB (floor's file %.1f MB)\n", fileBytes / 1048576.0, floorBytes / 1048576.0);
+    std::printf("%-44s %9s / %9s / %9s\n", "min / median / max", "min", "median", "max");
+    line("export: wall", wall, "ms");
+    line("floor: wall", floorWall, "ms");
+    line("ratio of wall time per round", wallRatio, "");
+    line("export: CPU (user + system)", cpu, "ms");
+    line("floor: CPU (user + system)", floorCpu, "ms");
+    line("ratio of CPU time per round", cpuRatio, "");
+    line("export: peak resident", peak, "MB");
+    line("floor: peak resident", floorPeak, "MB");
+    line("load alone (--dump): peak resident", loadPeak, "MB");
+    line("export's growth over the load", growth, "MB");
+    std::printf("pictures + 64 MB: %.0f MB\n", picturesMb + 64);
+    if (printer) {
+        line("--print: peak resident", printPeak, "MB");
+    }
+    std::printf("PDF %.1f MB (floor's %.1f MB); load average at end: %s\n",
+                QFile(QString::fromStdString(ourPdf)).size() / 1048576.0,
+                QFile(QString::fromStdString(floorPdf)).size() / 1048576.0, loadAverage().c_str());
     return 0;
 }

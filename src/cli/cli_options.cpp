@@ -11,6 +11,11 @@
 #include "tracks/audio_cd.h"
 #include "tracks/track_list.h"
 
+#include <atomic>
+#include <exception>
+#include <thread>
+#include <vector>
+
 namespace pw::cli {
 
 namespace {
@@ -69,15 +74,51 @@ void checkPictureArguments(const QCommandLineParser& parser, const QString& opti
 }
 
 // Each picture is read in full before it replaces the side's; a failed read is the run's error, with
-// the text the designer shows for it.
+// the text the designer shows for it. The files are independent, so they are read side by side, at
+// least one per core and the three sides at once on a smaller machine (so that the last is not read
+// alone), and then given to their sides in the order named (the first failure in that order is the one
+// reported).
 void loadPictures(BatchJob& job) {
+    struct Read {
+        Side side;
+        QString path;
+        CoverDocument scratch; // holds the picture read, as the side will hold it
+        std::exception_ptr failure;
+    };
+    std::vector<Read> reads;
     for (const QString& value : job.parser.values(QStringLiteral("picture"))) {
         const auto [side, path] = pictureArgument(QStringLiteral("picture"), value);
+        reads.push_back({side, path, {}, {}});
+    }
+    std::atomic<std::size_t> next{0};
+    auto readFiles = [&] {
+        for (std::size_t i; (i = next++) < reads.size();) {
+            try {
+                loadPictureFile(reads[i].scratch, reads[i].side, reads[i].path);
+            } catch (...) {
+                reads[i].failure = std::current_exception();
+            }
+        }
+    };
+    {
+        const std::size_t threads =
+            std::min<std::size_t>(reads.size(), std::max(3u, std::thread::hardware_concurrency()));
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) {
+            helpers.emplace_back(readFiles);
+        }
+        readFiles();
+    } // joins the helpers
+    for (Read& read : reads) {
         try {
-            job.edit(QStringLiteral("Picture"), [&](CoverDocument& d) { loadPictureFile(d, side, path); });
+            if (read.failure) {
+                std::rethrow_exception(read.failure);
+            }
         } catch (const std::exception& e) {
             throw Error(pictureErrorText(e), errorTypeName(e));
         }
+        job.edit(QStringLiteral("Picture"),
+                 [&read](CoverDocument& d) { d.picture(read.side) = std::move(read.scratch.picture(read.side)); });
     }
 }
 

@@ -1,5 +1,6 @@
 #include "layout/box_picture.h"
 
+#include "layout/picture_resampler.h"
 #include "layout/scaled_picture_cache.h"
 #include "layout/spine_text.h"
 
@@ -107,6 +108,17 @@ void drawSource(QPainter& p, const QImage& source, const QRect& area, ScaledPict
     // Resample to the output's size, but never beyond the picture's own detail; the painter enlarges the
     // rest, so a small picture on a fine output is not blown up in memory first.
     const QSize size(std::min(area.width(), source.width()), std::min(area.height(), source.height()));
+    constexpr qint64 SmallCopyPixels = 1'000'000;
+    if (!(cache && cache->keeps(area.size())) &&
+        (size == area.size() || qint64(size.width()) * size.height() > SmallCopyPixels)) {
+        // A copy larger than the cache keeps (a printer's or a PDF's) goes to the painter band by band
+        // as it is made, so an output costs at most two bands above the picture, whatever its size; a
+        // large picture smaller than its box along one axis is enlarged smoothly in the bands.
+        resampleInBands(source, area.size(), [&](const QImage& band, int top) {
+            p.drawImage(area.topLeft() + QPoint(0, top), band);
+        });
+        return;
+    }
     const QImage copy = cache ? cache->scaled(source, size) : resamplePicture(source, size);
     if (copy.size() == area.size()) {
         p.drawImage(area.topLeft(), copy);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/error.h"
+#include "layout/picture_resampler.h"
 
 #include <list>
 #include <QImage>
@@ -8,16 +8,10 @@
 
 namespace pw {
 
-// A picture whose working copies cannot be allocated; the message names its size.
-class PictureTooLarge : public Error {
-public:
-    explicit PictureTooLarge(QSize size);
-};
-
-// Resamples a picture to an exact size in 32-bit RGB, opaque. Large pictures are first averaged down by
-// a whole factor straight from their scan lines (other formats a strip of rows at a time), which keeps
-// the quality of a box filter and the memory near the picture's own size plus the result. Throws
-// PictureTooLarge when a working copy cannot be allocated.
+// Resamples a picture to an exact size in 32-bit RGB, opaque: area averaging in one pass straight from
+// the picture's rows (PictureResampler), on several cores for a large picture; along an axis on which
+// the picture is smaller than the size it is then enlarged smoothly. The memory is the picture's own
+// plus the result. Throws PictureTooLarge when the result cannot be allocated.
 QImage resamplePicture(const QImage& source, QSize size);
 
 // Keeps the last few resampled copies, so that a refresh with unchanged pictures does not resample
@@ -28,6 +22,8 @@ public:
         : m_capacity(capacity), m_maxPixels(maxPixels) {}
 
     QImage scaled(const QImage& source, QSize size);
+    // Whether a copy of this size is kept; larger ones (the printer's) are best drawn band by band.
+    bool keeps(QSize size) const;
     void clear() { m_entries.clear(); }
     int size() const { return int(m_entries.size()); }
 

@@ -1,6 +1,7 @@
 # src/layout/: the print layout, its renderer, composition, listing, spine text and preview.
 set(PW_LAYER_SOURCES
   font_mapping.h font_mapping.cpp
+  picture_resampler.h picture_resampler.cpp
   scaled_picture_cache.h scaled_picture_cache.cpp
   spine_text.h spine_text.cpp
   box_picture.h box_picture.cpp

@@ -1,0 +1,434 @@
+#include "layout/picture_resampler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <thread>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace pw {
+
+PictureTooLarge::PictureTooLarge(QSize size)
+    : Error(QStringLiteral("The picture of %1 × %2 pixels is too large to be held in memory.")
+                .arg(size.width())
+                .arg(size.height()),
+            "EOutOfMemory") {}
+
+namespace {
+
+// Horizontal positions are kept in 1/4096 of a picture pixel; vertical ones as finely as the column
+// sums allow (see verticalShift).
+constexpr int ColumnShift = 12;
+
+// Byte offsets of red, green and blue in one pixel, and the pixel's size, for the formats read directly.
+struct Layout {
+    int r, g, b, step;
+};
+
+bool directLayout(QImage::Format f, Layout& l) {
+    switch (f) {
+    case QImage::Format_RGB888:
+        l = {0, 1, 2, 3};
+        return true;
+    case QImage::Format_BGR888:
+        l = {2, 1, 0, 3};
+        return true;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            l = {2, 1, 0, 4};
+        } else {
+            l = {1, 2, 3, 4};
+        }
+        return true;
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        l = {0, 1, 2, 4};
+        return true;
+    case QImage::Format_Grayscale8:
+        l = {0, 0, 0, 1};
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The rows of a picture with red, green and blue at fixed byte offsets: its own scan lines where its
+// format has them, otherwise a strip of a few rows at a time converted to 32-bit. Rows are asked for
+// in order from the top (a row may be asked for again).
+class RowSource {
+public:
+    explicit RowSource(const QImage& src) : m_src(src) {
+        m_direct = directLayout(src.format(), m_layout);
+        if (!m_direct) {
+            directLayout(QImage::Format_RGB32, m_layout);
+            constexpr qint64 StripBytes = 4 << 20;
+            m_stripRows = int(std::clamp<qint64>(StripBytes / (qint64(src.width()) * 4), 1, src.height()));
+        }
+    }
+    const Layout& layout() const { return m_layout; }
+
+    // nullptr when a strip cannot be allocated.
+    const uchar* row(int y) {
+        if (m_direct) {
+            return m_src.constScanLine(y);
+        }
+        if (m_strip.isNull() || y < m_first || y >= m_first + m_strip.height()) {
+            m_strip = {};
+            m_first = y;
+            m_strip = m_src.copy(0, y, m_src.width(), std::min(m_stripRows, m_src.height() - y))
+                          .convertToFormat(QImage::Format_RGB32);
+            if (m_strip.isNull()) {
+                return nullptr;
+            }
+        }
+        return m_strip.constScanLine(y - m_first);
+    }
+
+private:
+    const QImage& m_src;
+    Layout m_layout{};
+    bool m_direct = false;
+    int m_stripRows = 1;
+    int m_first = 0;
+    QImage m_strip;
+};
+
+// sums[i] += line[i] × weight, weight ≤ 4096.
+void addWeighted(quint32* __restrict sums, const uchar* __restrict line, std::size_t n, quint32 weight) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i w = _mm_set1_epi16(short(weight));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        const __m128i a = _mm_unpacklo_epi8(v, zero);
+        const __m128i b = _mm_unpackhi_epi8(v, zero);
+        const __m128i aLow = _mm_mullo_epi16(a, w), aHigh = _mm_mulhi_epu16(a, w);
+        const __m128i bLow = _mm_mullo_epi16(b, w), bHigh = _mm_mulhi_epu16(b, w);
+        auto* s = reinterpret_cast<__m128i*>(sums + i);
+        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), _mm_unpacklo_epi16(aLow, aHigh)));
+        _mm_storeu_si128(s + 1, _mm_add_epi32(_mm_loadu_si128(s + 1), _mm_unpackhi_epi16(aLow, aHigh)));
+        _mm_storeu_si128(s + 2, _mm_add_epi32(_mm_loadu_si128(s + 2), _mm_unpacklo_epi16(bLow, bHigh)));
+        _mm_storeu_si128(s + 3, _mm_add_epi32(_mm_loadu_si128(s + 3), _mm_unpackhi_epi16(bLow, bHigh)));
+    }
+#endif
+    for (; i < n; ++i) {
+        sums[i] += quint32(line[i]) * weight;
+    }
+}
+
+// sums[i] += line[i], on 16 bits: at most 257 rows before a flush.
+void addPlain(quint16* __restrict sums, const uchar* __restrict line, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        auto* s = reinterpret_cast<__m128i*>(sums + i);
+        _mm_storeu_si128(s, _mm_add_epi16(_mm_loadu_si128(s), _mm_unpacklo_epi8(v, zero)));
+        _mm_storeu_si128(s + 1, _mm_add_epi16(_mm_loadu_si128(s + 1), _mm_unpackhi_epi8(v, zero)));
+    }
+#endif
+    for (; i < n; ++i) {
+        sums[i] = quint16(sums[i] + line[i]);
+    }
+}
+
+// sums[i] += plain[i] << shift, and plain[i] = 0.
+void flushPlain(quint32* __restrict sums, quint16* __restrict plain, std::size_t n, int shift) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    for (; i + 8 <= n; i += 8) {
+        auto* p = reinterpret_cast<__m128i*>(plain + i);
+        const __m128i v = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, zero);
+        auto* s = reinterpret_cast<__m128i*>(sums + i);
+        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), _mm_sll_epi32(_mm_unpacklo_epi16(v, zero), count)));
+        _mm_storeu_si128(s + 1,
+                         _mm_add_epi32(_mm_loadu_si128(s + 1), _mm_sll_epi32(_mm_unpackhi_epi16(v, zero), count)));
+    }
+#endif
+    for (; i < n; ++i) {
+        sums[i] += quint32(plain[i]) << shift;
+        plain[i] = 0;
+    }
+}
+
+// Output pixel k of `to` covers [k × from / to, (k + 1) × from / to) of the picture's `from` pixels.
+// Its ends are rounded to 1/2^shift of a pixel, so that neighbours share them exactly.
+std::vector<PictureResampler::Span> spans(int from, int to, int shift) {
+    std::vector<PictureResampler::Span> out(std::size_t(std::max(0, to)));
+    const quint64 unit = quint64(1) << shift;
+    auto boundary = [&](int k) { return (quint64(k) * quint64(from) * unit * 2 + quint64(to)) / (2 * quint64(to)); };
+    quint64 b0 = 0;
+    for (int k = 0; k < to; ++k) {
+        const quint64 b1 = boundary(k + 1);
+        PictureResampler::Span& s = out[std::size_t(k)];
+        s.first = int(b0 >> shift);
+        s.last = int((b1 - 1) >> shift);
+        if (s.first == s.last) {
+            s.firstWeight = quint32(b1 - b0);
+            s.lastWeight = 0;
+        } else {
+            s.firstWeight = quint32(((quint64(s.first) + 1) << shift) - b0);
+            s.lastWeight = quint32(b1 - (quint64(s.last) << shift));
+        }
+        s.inverse = 1.0 / double(b1 - b0);
+        b0 = b1;
+    }
+    return out;
+}
+
+// As fine as 1/4096 of a row while a column sum of the most rows an output row covers stays within
+// 32 bits.
+int verticalShift(int from, int to) {
+    const quint64 rows = quint64(from / std::max(1, to)) + 2;
+    int shift = 12;
+    while (shift > 0 && 255 * (quint64(1) << shift) * rows >= (quint64(1) << 32)) {
+        --shift;
+    }
+    return shift;
+}
+
+inline int channel(double sum, double scale) {
+    return std::min(255, int(sum * scale + 0.5));
+}
+
+} // namespace
+
+PictureResampler::PictureResampler(const QImage& source, QSize size)
+    : m_source(source),
+      m_size(std::min(std::max(0, size.width()), source.width()),
+             std::min(std::max(0, size.height()), source.height())) {
+    if (m_size.isEmpty()) {
+        m_size = {};
+        return;
+    }
+    m_unitShiftY = verticalShift(source.height(), m_size.height());
+    m_columns = spans(source.width(), m_size.width(), ColumnShift);
+    m_rows = spans(source.height(), m_size.height(), m_unitShiftY);
+}
+
+bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride) const {
+    y0 = std::max(0, y0);
+    y1 = std::min(y1, m_size.height());
+    if (y0 >= y1) {
+        return true;
+    }
+    RowSource source(m_source);
+    const Layout l = source.layout();
+    const std::size_t n = std::size_t(m_source.width()) * std::size_t(l.step);
+    std::vector<quint32> sums(n);
+    std::vector<quint16> plain(n);
+    const int shift = m_unitShiftY;
+    const int w = m_size.width();
+    for (int y = y0; y < y1; ++y) {
+        const Span& rs = m_rows[std::size_t(y)];
+        std::fill(sums.begin(), sums.end(), 0u);
+        const uchar* line = source.row(rs.first);
+        if (!line) {
+            return false;
+        }
+        addWeighted(sums.data(), line, n, rs.firstWeight);
+        if (rs.last > rs.first) {
+            int held = 0;
+            for (int j = rs.first + 1; j < rs.last; ++j) {
+                if (!(line = source.row(j))) {
+                    return false;
+                }
+                addPlain(plain.data(), line, n);
+                if (++held == 257) {
+                    flushPlain(sums.data(), plain.data(), n, shift);
+                    held = 0;
+                }
+            }
+            if (held) {
+                flushPlain(sums.data(), plain.data(), n, shift);
+            }
+            if (!(line = source.row(rs.last))) {
+                return false;
+            }
+            addWeighted(sums.data(), line, n, rs.lastWeight);
+        }
+
+        auto* d = reinterpret_cast<QRgb*>(dest + stride * (y - y0));
+        const quint32* s = sums.data();
+        for (int x = 0; x < w; ++x) {
+            const Span& cs = m_columns[std::size_t(x)];
+            const quint32* p = s + std::size_t(cs.first) * std::size_t(l.step);
+            quint64 r = quint64(p[l.r]) * cs.firstWeight;
+            quint64 g = quint64(p[l.g]) * cs.firstWeight;
+            quint64 b = quint64(p[l.b]) * cs.firstWeight;
+            if (cs.last > cs.first) {
+                quint64 ir = 0, ig = 0, ib = 0;
+                for (int c = cs.first + 1; c < cs.last; ++c) {
+                    p += l.step;
+                    ir += p[l.r];
+                    ig += p[l.g];
+                    ib += p[l.b];
+                }
+                p += l.step;
+                r += (ir << ColumnShift) + quint64(p[l.r]) * cs.lastWeight;
+                g += (ig << ColumnShift) + quint64(p[l.g]) * cs.lastWeight;
+                b += (ib << ColumnShift) + quint64(p[l.b]) * cs.lastWeight;
+            }
+            const double scale = cs.inverse * rs.inverse;
+            d[x] = qRgb(channel(double(r), scale), channel(double(g), scale), channel(double(b), scale));
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// The output rows [y0, y1) on up to `threads` threads, each taking a stretch of rows.
+bool rowsOnThreads(const PictureResampler& resampler, int y0, int y1, uchar* bits, qsizetype stride,
+                   int threads) {
+    const int count = std::clamp(threads, 1, std::max(1, y1 - y0));
+    std::atomic<bool> ok{true};
+    auto part = [&](int k) {
+        const int a = y0 + int(qint64(y1 - y0) * k / count);
+        const int b = y0 + int(qint64(y1 - y0) * (k + 1) / count);
+        if (!resampler.rows(a, b, bits + stride * (a - y0), stride)) {
+            ok = false;
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (int k = 1; k < count; ++k) {
+            helpers.emplace_back(part, k);
+        }
+        part(0);
+    } // joins the helpers
+    return ok;
+}
+
+int cores() {
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+} // namespace
+
+namespace {
+
+// Where output pixel k of `to` samples a line of `from` pixels when it is enlarged: between pixels
+// `a` and `b`, `f`/256 of the way to b (pixel centres on pixel centres, the ends held).
+struct Sample {
+    int a, b, f;
+};
+
+std::vector<Sample> samples(int from, int to) {
+    std::vector<Sample> out(std::size_t(std::max(0, to)));
+    for (int k = 0; k < to; ++k) {
+        const double at = std::clamp((k + 0.5) * from / to - 0.5, 0.0, double(from - 1));
+        const int a = int(at);
+        out[std::size_t(k)] = {a, std::min(a + 1, from - 1), int(std::lround((at - a) * 256))};
+    }
+    return out;
+}
+
+inline quint32 mix(quint32 p, quint32 q, int f) {
+    // f/256 of the way from p to q, per channel.
+    const quint32 rb = ((p & 0xFF00FF) * quint32(256 - f) + (q & 0xFF00FF) * quint32(f) + 0x800080) >> 8;
+    const quint32 g = ((p & 0xFF00) * quint32(256 - f) + (q & 0xFF00) * quint32(f) + 0x8000) >> 8;
+    return 0xFF000000u | (rb & 0xFF00FF) | (g & 0xFF00);
+}
+
+} // namespace
+
+void resampleInBands(const QImage& source, QSize size,
+                     const std::function<void(const QImage& band, int top)>& sink, qint64 bandBytes) {
+    const PictureResampler resampler(source, size);
+    const QSize reduced = resampler.size();
+    if (reduced.isEmpty()) {
+        return;
+    }
+    const QSize out = size; // larger than `reduced` along an axis on which the picture is smaller
+    const bool enlarged = out != reduced;
+    qint64 rowsWanted = std::max<qint64>(1, bandBytes / (qint64(out.width()) * 4));
+    if (rowsWanted > 16) {
+        rowsWanted -= rowsWanted % 16;
+    }
+    const int bandRows = int(std::min<qint64>(rowsWanted, out.height()));
+    const int bands = (out.height() + bandRows - 1) / bandRows;
+    // Work on more than a few megapixels of the picture is shared among the cores.
+    const int threads = qint64(source.width()) * source.height() >= 2'000'000 ? cores() : 1;
+
+    // Both bands are allocated here, on the calling thread: memory a short-lived thread allocates stays
+    // with that thread's arena after it is freed. An enlarged picture also needs the averaged rows a
+    // band is drawn from.
+    QImage buffers[2];
+    QImage averaged;
+    for (int k = 0; k < std::min(2, bands); ++k) {
+        buffers[k] = QImage(out.width(), bandRows, QImage::Format_RGB32);
+        if (buffers[k].isNull()) {
+            throw PictureTooLarge(source.size());
+        }
+    }
+    std::vector<Sample> xs, ys;
+    if (enlarged) {
+        xs = samples(reduced.width(), out.width());
+        ys = samples(reduced.height(), out.height());
+        averaged = QImage(reduced.width(),
+                          int(std::min<qint64>(reduced.height(), qint64(bandRows) * reduced.height() / out.height() + 3)),
+                          QImage::Format_RGB32);
+        if (averaged.isNull()) {
+            throw PictureTooLarge(source.size());
+        }
+    }
+    auto make = [&](int k) {
+        QImage& b = buffers[k % 2];
+        const int top = k * bandRows;
+        const int bottom = std::min(out.height(), top + bandRows);
+        if (!enlarged) {
+            return rowsOnThreads(resampler, top, bottom, b.bits(), b.bytesPerLine(), threads);
+        }
+        // Smooth enlargement: each output pixel mixes the four averaged pixels around where it falls.
+        const int first = ys[std::size_t(top)].a;
+        const int last = ys[std::size_t(bottom - 1)].b;
+        if (!rowsOnThreads(resampler, first, last + 1, averaged.bits(), averaged.bytesPerLine(), threads)) {
+            return false;
+        }
+        for (int y = top; y < bottom; ++y) {
+            const Sample& sy = ys[std::size_t(y)];
+            const auto* p = reinterpret_cast<const quint32*>(averaged.constScanLine(sy.a - first));
+            const auto* q = reinterpret_cast<const quint32*>(averaged.constScanLine(sy.b - first));
+            auto* d = reinterpret_cast<quint32*>(b.scanLine(y - top));
+            for (int x = 0; x < out.width(); ++x) {
+                const Sample& sx = xs[std::size_t(x)];
+                d[x] = mix(mix(p[sx.a], p[sx.b], sx.f), mix(q[sx.a], q[sx.b], sx.f), sy.f);
+            }
+        }
+        return true;
+    };
+    // The next band is made on a thread of its own while the sink takes the current one. A plain thread
+    // and a flag, not std::async: its future makes the program link the dynamic loader's TLS entry.
+    bool made = false;
+    std::jthread next([&] { made = make(0); });
+    for (int k = 0; k < bands; ++k) {
+        next.join();
+        if (!made) {
+            throw PictureTooLarge(source.size());
+        }
+        if (k + 1 < bands) {
+            next = std::jthread([&made, &make, k] { made = make(k + 1); });
+        }
+        const int top = k * bandRows;
+        const QImage& b = buffers[k % 2];
+        // A view of the band's rows: a new image for every band, so that no engine takes one band's
+        // pixels for another's.
+        const QImage band(b.constBits(), out.width(), std::min(bandRows, out.height() - top), b.bytesPerLine(),
+                          QImage::Format_RGB32);
+        sink(band, top);
+    }
+}
+
+} // namespace pw
