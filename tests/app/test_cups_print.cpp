@@ -47,6 +47,8 @@ class TestCupsPrint : public QObject {
     QProcess m_cupsd;
     QString m_server;
     QString m_queue;
+    int m_loggedSheets = 0; // lines of the page log before the job under test
+    int m_finishedPdfs = 0; // files the PDF backend had finished before it
     QString m_pdfConfig; // the PDF backend's settings, in the folder the server sees as /etc/cups
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -160,24 +162,49 @@ class TestCupsPrint : public QObject {
         return {p.exitCode(), p.readAllStandardError()};
     }
 
-    // The queue's output once every job is done, oldest first.
-    QStringList finishedOutput() {
+    // The server's page log: one line a printed sheet, naming the queue, the job and the job's name.
+    QStringList pageLog() const {
+        QFile f(path(QStringLiteral("log/page_log")));
+        if (!f.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // How many files the PDF backend has finished, by its own log.
+    int pdfsFinished() const {
+        QFile f(path(QStringLiteral("log/cups-pdf-%1_log").arg(m_queue)));
+        return f.open(QIODevice::ReadOnly) ? int(f.readAll().count("PDF creation successfully finished")) : 0;
+    }
+
+    // The queue's output once the server has logged `expected` more sheets and the backend has finished
+    // as many files, oldest first. Without `expected`, once nothing is left to print.
+    QStringList finishedOutput(int expected = 0) {
+        const auto outputFiles = [this] {
+            QStringList files;
+            for (const QFileInfo& f : QDir(path(QStringLiteral("out")))
+                                          .entryInfoList({QStringLiteral("*.pdf")}, QDir::Files,
+                                                         QDir::Time | QDir::Reversed)) {
+                files << f.absoluteFilePath();
+            }
+            return files;
+        };
         for (int i = 0; i < 600; ++i) {
-            const QString pending =
-                client(QStringLiteral("lpstat"),
-                       {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o")});
-            if (!pending.isNull() && pending.trimmed().isEmpty()) {
-                break;
+            if (expected > 0) {
+                if (pageLog().size() >= m_loggedSheets + expected && pdfsFinished() >= m_finishedPdfs + expected) {
+                    break;
+                }
+            } else {
+                const QString pending =
+                    client(QStringLiteral("lpstat"),
+                           {QStringLiteral("-W"), QStringLiteral("not-completed"), QStringLiteral("-o")});
+                if (!pending.isNull() && pending.trimmed().isEmpty()) {
+                    break;
+                }
             }
             QTest::qWait(100);
         }
-        QDir out(path(QStringLiteral("out")));
-        QStringList files;
-        for (const QFileInfo& f :
-             out.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time | QDir::Reversed)) {
-            files << f.absoluteFilePath();
-        }
-        return files;
+        return outputFiles();
     }
 
 private Q_SLOTS:
@@ -234,18 +261,23 @@ private Q_SLOTS:
         if (named) {
             args << m_queue;
         }
+        m_loggedSheets = int(pageLog().size());
+        m_finishedPdfs = pdfsFinished();
         const Run r = program(args);
         QCOMPARE(r.err, QByteArray());
         QCOMPARE(r.code, 0);
-        const QStringList jobs = finishedOutput();
+        const QStringList jobs = finishedOutput(inlay ? 2 : 1);
         QCOMPARE(jobs.size(), inlay ? 2 : 1);
-        QVERIFY2(QFileInfo(jobs[0]).fileName().startsWith(QLatin1String("Platterwise")), qPrintable(jobs[0]));
+        // The job is named after the page's title (the server's log says so, whatever name the backend
+        // gives its file).
+        const QStringList logged = pageLog().mid(m_loggedSheets);
+        QCOMPARE(logged.size(), inlay ? 2 : 1);
+        QVERIFY2(logged[0].contains(QLatin1String(" Platterwise ")), qPrintable(logged[0]));
         QCOMPARE(pdfPageCount(jobs[0]), 1);
         verifyFrontBackSheet(Sheet(rasterisePage(jobs[0], 1)));
         if (inlay) {
             // The inlay's job has no name of its own.
-            QVERIFY2(!QFileInfo(jobs[1]).fileName().startsWith(QLatin1String("Platterwise")),
-                     qPrintable(jobs[1]));
+            QVERIFY2(!logged[1].contains(QLatin1String(" Platterwise ")), qPrintable(logged[1]));
             QCOMPARE(pdfPageCount(jobs[1]), 1);
             verifyInlaySheet(Sheet(rasterisePage(jobs[1], 1)));
         }
