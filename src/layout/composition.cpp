@@ -136,6 +136,7 @@ void Composition::compose(const CoverDocument& doc) {
 
     composePictureBox(m_layout.LightRep2.box(QStringLiteral("LRImage5")), doc.picture(Side::Inlay),
                       doc.inlayColor, doc.inlayBorder);
+    m_textFit = measureTextFit(doc, page);
 }
 
 void Composition::composeTitles(const CoverDocument& doc) {

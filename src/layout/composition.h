@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/cover_document.h"
+#include "layout/text_fit.h"
 
 #include <functional>
 #include <QStringList>
@@ -24,6 +25,9 @@ public:
     // The composition steps up to the inlay; the caller then previews or prints the layout.
     void compose(const CoverDocument& doc);
 
+    // What of the texts the last run composed does not fit their boxes.
+    const TextFit& textFit() const { return m_textFit; }
+
     // "%s - %s" of title and subtitle, or the title alone when the subtitle is empty.
     static QString spineText(const CoverDocument& doc);
 
@@ -34,6 +38,7 @@ private:
 
     TForm2& m_layout;
     ListingNotice m_notice;
+    TextFit m_textFit;
 };
 
 } // namespace pw
