@@ -1,5 +1,6 @@
 #include "app/cli_print.h"
 
+#include "app/cli_layout.h"
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/print_jobs.h"
@@ -47,14 +48,18 @@ void checkPrint(const QCommandLineParser& parser) {
 
 void exportPdfOption(BatchJob& job) {
     TForm2 layout;
-    Composition(layout).compose(job.doc);
+    Composition composition(layout);
+    composition.compose(job.doc);
+    warnCutText(job, composition.textFit(), QStringLiteral("export-pdf"));
     exportPdf(layout, job.parser.value(QStringLiteral("export-pdf")), job.doc.inlayPrint);
 }
 
 void printOption(BatchJob& job) {
     const QPrinterInfo info = chosenPrinter(job.parser.value(QStringLiteral("print")));
     TForm2 layout;
-    Composition(layout).compose(job.doc);
+    Composition composition(layout);
+    composition.compose(job.doc);
+    warnCutText(job, composition.textFit(), QStringLiteral("print"));
     QPrinter printer(info, QPrinter::HighResolution);
     printLayout(layout, printer, job.doc.inlayPrint);
 }

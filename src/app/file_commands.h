@@ -26,6 +26,9 @@ public:
     void loadCommand();
     // LoadFirst with its flag set: opens the file named on the command line, no dialog.
     void loadCommandLineFile(const QString& path);
+    // Opens a recent or dropped cover file, after the unsaved-changes question; a file that has gone
+    // is said so and left out of the recent covers.
+    void openCover(const QString& path);
     // Reads the file named by the document's fileName into the document.
     void Load_Soubor();
     // The save dialog's file type changed to `typeIndex` (0 plain, 1 compressed).

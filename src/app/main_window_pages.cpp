@@ -4,6 +4,9 @@
 #include "app/color_combo_box.h"
 #include "app/interface_texts.h"
 #include "app/main_window.h"
+#include "app/picture_commands.h"
+#include "app/preview_controller.h"
+#include "app/text_fit_flags.h"
 #include "app/size_spin_edit.h"
 #include "app/track_editor.h"
 
@@ -274,6 +277,7 @@ QWidget* TForm1::buildFrontPage() {
     bindFlag(m_frontBorder, &CoverDocument::frontBorder);
     connect(m_colorBox[0], &ColorComboBox::colorChanged, this, [this](WinColor c) {
         m_doc.frontColor = c;
+        m_pictures->sideColorChanged(Side::Front);
         documentEdited();
     });
     return page;
@@ -332,6 +336,7 @@ QWidget* TForm1::buildBackPage() {
     bindFlag(m_backBorder, &CoverDocument::backBorder);
     connect(m_colorBox[1], &ColorComboBox::colorChanged, this, [this](WinColor c) {
         m_doc.backColor = c;
+        m_pictures->sideColorChanged(Side::Back);
         documentEdited();
     });
     bind<const QString&>(m_fontBox[2], &QComboBox::editTextChanged, &CoverDocument::backFont);
@@ -412,6 +417,7 @@ QWidget* TForm1::buildInlayPage() {
     bindFlag(m_inlayBorder, &CoverDocument::inlayBorder);
     connect(m_colorBox[2], &ColorComboBox::colorChanged, this, [this](WinColor c) {
         m_doc.inlayColor = c;
+        m_pictures->sideColorChanged(Side::Inlay);
         documentEdited();
     });
     return page;
@@ -465,6 +471,10 @@ void TForm1::showDocument() {
         showPicture(side);
     }
     m_showing = false;
+    if (m_textFitFlags) {
+        m_textFitFlags->documentReplaced();
+    }
+    m_preview->documentChanged();
 }
 
 } // namespace pw

@@ -4,9 +4,12 @@
 #include "app/main_window.h"
 #include "app/user_settings.h"
 #include "base/string_table.h"
+#include "app/recent_covers.h"
+#include "pictures/picture_fit.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -21,6 +24,7 @@ namespace pw {
 namespace {
 
 const char* const BoxNames[3] = {"bmp_front", "bmp_back", "bmp_inlay"};
+const char* const FitNames[3] = {"fit_front", "fit_back", "fit_inlay"};
 
 // Takes picture files dropped on a side's picture box.
 class DropTarget : public QObject {
@@ -49,11 +53,13 @@ protected:
     }
 
 private:
+    // A cover file is left to the window, which opens it.
     static QString droppedFile(const QMimeData* mime) {
         if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().front().isLocalFile()) {
             return {};
         }
-        return mime->urls().front().toLocalFile();
+        const QString path = mime->urls().front().toLocalFile();
+        return recent::isCoverFileName(path) ? QString() : path;
     }
 
     PictureCommands& m_commands;
@@ -90,6 +96,31 @@ void PictureCommands::attach() {
             box->setAcceptDrops(true);
             box->installEventFilter(new DropTarget(*this, side, box));
         }
+        if (auto* fit = m_form.findChild<QComboBox*>(QString::fromLatin1(FitNames[int(side)]))) {
+            QObject::connect(fit, &QComboBox::activated, &m_form, [this, side](int index) {
+                chooseFit(side, PictureFit(index));
+            });
+        }
+    }
+}
+
+void PictureCommands::chooseFit(Side side, PictureFit fit) {
+    if (setPictureFit(m_form.document(), side, fit)) {
+        m_form.showPicture(side);
+        m_form.documentEdited();
+    }
+}
+
+void PictureCommands::showFit(Side side) {
+    if (auto* box = m_form.findChild<QComboBox*>(QString::fromLatin1(FitNames[int(side)]))) {
+        const PictureSlot& slot = m_form.document().picture(side);
+        box->setCurrentIndex(int(slot.image.isNull() ? slot.fit : slot.currentFit()));
+    }
+}
+
+void PictureCommands::sideColorChanged(Side side) {
+    if (refitAfterColorChange(m_form.document(), side)) {
+        m_form.showPicture(side);
     }
 }
 

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 
+class QAction;
+class QCheckBox;
+
 namespace pw {
 
 class TForm1;
@@ -23,6 +26,17 @@ public:
     // Called once the main window's controls exist: connects the view and zoom pickers and the
     // preview area's mouse handling.
     void attach();
+
+    // The document changed: with Live on, the preview is rebuilt once the edits of this turn of the
+    // event loop are in (a burst of them gives one rebuild), without the "Vypis" box.
+    void documentChanged();
+    // Whether the preview follows every edit; the "Live" check box and Edit > "Live preview".
+    bool isLive() const { return m_live; }
+    void setLive(bool on);
+    QAction* liveAction() const { return m_liveAction; }
+    // The preview rebuilds done so far, and the last one's time from composing to the image shown
+    // (the benchmark and tests read them).
+    int rebuildCount() const { return m_rebuilds; }
 
     // Composes the document into the print layout and acts by the mode letter:
     // "S" shows the chosen view in the preview, "T" prints, any other letter composes only.
@@ -41,6 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void liveRebuild();
     void showPreview();
     void printComposedPages();
     void viewChosen();
@@ -52,7 +67,14 @@ private:
     Composition m_composition{m_layout};
     TLRPreviewControl m_previewControl;
     std::function<void(TForm2&)> m_printStep;
+    Composition::ListingNotice m_notice; // replaces the "Vypis" box (tests)
     int m_shownZoom = 0; // the zoom of the image shown, 0 when none is
+    bool m_live = false;
+    bool m_livePending = false; // a rebuild is queued for this turn of the event loop
+    bool m_quietListing = false; // a live rebuild: no "Vypis" box
+    int m_rebuilds = 0;
+    QAction* m_liveAction = nullptr;
+    QCheckBox* m_liveBox = nullptr;
 };
 
 } // namespace pw

@@ -8,7 +8,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -78,8 +80,12 @@ void PrintCommand::exportComposed(TForm2& layout) {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
     }
-    BusyCursor busy;
-    exportPdf(layout, path, m_form.document().inlayPrint);
+    {
+        BusyCursor busy;
+        exportPdf(layout, path, m_form.document().inlayPrint);
+    }
+    m_form.statusBar()->showMessage(
+        QStringLiteral("Exported the covers to \"%1\".").arg(QDir::toNativeSeparators(path)), 10000);
 }
 
 bool PrintCommand::showPrintDialog(QPrinter& printer) {
