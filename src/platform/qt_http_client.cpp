@@ -1,5 +1,6 @@
 #include "platform/qt_http_client.h"
 
+#include <algorithm>
 #include <QAuthenticator>
 #include <QDateTime>
 #include <QEventLoop>
@@ -155,7 +156,7 @@ void QtHttpClient::waitForTurn(const QString& host) {
     if (wait.count() <= 0) {
         return;
     }
-    if (wait > m_timeout) {
+    if (wait > std::max<std::chrono::milliseconds>(m_timeout, m_settings.minInterval)) {
         // A busy server's long Retry-After: say so instead of waiting longer than a request may take.
         throw HttpError(QStringLiteral("The server %1 asked to wait %2 seconds before the next request")
                             .arg(host.section(QLatin1Char(':'), 0, 0))
