@@ -33,13 +33,17 @@ namespace {
 const QString ReleaseA = QStringLiteral("11111111-1111-4111-8111-111111111111");
 const QString ReleaseB = QStringLiteral("22222222-2222-4222-8222-222222222222");
 
-// Runs `act` on the next modal window once it shows.
+// Runs `act` on the next modal window once it shows and has the keyboard.
 void whenModal(std::function<void(QWidget*)> act) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, act] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
             timer->stop();
             timer->deleteLater();
+            modal->activateWindow();
+            if (!QTest::qWaitForWindowActive(modal)) {
+                qWarning("the dialog did not become active");
+            }
             act(modal);
         }
     });
@@ -141,7 +145,8 @@ private Q_SLOTS:
             }
             QVERIFY(dialog->releaseList()->hasFocus());
             QTest::keyClick(dialog->releaseList(), Qt::Key_Down);
-            QTest::keyClick(dialog, Qt::Key_T, Qt::AltModifier);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::AltModifier);
+            QTest::qWait(300); // a mnemonic clicks its button after a short animation
             QTest::keyClick(dialog->findChild<QCheckBox*>(QStringLiteral("TakeFront")), Qt::Key_Space); // front off
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
@@ -174,8 +179,10 @@ private Q_SLOTS:
         button("FlatButton11")->click();
         QVERIFY(m_form->statusBar()->currentMessage().contains(QStringLiteral("CD-TEXT")));
         whenModal([](QWidget* modal) {
-            QTest::keyClick(modal, Qt::Key_A, Qt::AltModifier); // the artist into the subtitle
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            auto* list = qobject_cast<ReleaseDialog*>(modal)->releaseList();
+            QTest::keyClick(list, Qt::Key_A, Qt::AltModifier); // the artist into the subtitle
+            QTest::qWait(300); // a mnemonic clicks its button after a short animation
+            QTest::keyClick(modal->focusWidget(), Qt::Key_Return);
         });
         button("CdTextButton")->click();
         QCOMPARE(titles(), (QStringList{QStringLiteral("Uno"), QStringLiteral("Dos"), QStringLiteral("Tres")}));
