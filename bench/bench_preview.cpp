@@ -1,5 +1,6 @@
 // Preview refresh with three large pictures: compose the layout and render the chosen view at the zoom.
 #include "layout/composition.h"
+#include "layout/scaled_picture_cache.h"
 #include "layout/layout_form.h"
 #include "layout/page_renderer.h"
 #include "layout/preview_control.h"
@@ -55,15 +56,16 @@ const CoverDocument& rgb32Document() {
     return doc;
 }
 
-void refresh(TForm2& layout, TLRPreviewControl& control, const CoverDocument& doc, int zoom) {
-    Composition(layout).compose(doc);
+void refresh(ComposedPages& layout, TLRPreviewControl& control, const CoverDocument& doc, int zoom) {
+    layout = Composition::compose(doc);
     benchmark::DoNotOptimize(renderPreview(layout, control, PreviewView::FrontBack, zoom));
 }
 
 // Pictures unchanged since the last refresh: their box-sized copies are reused.
 void BM_PreviewRefresh(benchmark::State& state) {
     const CoverDocument& doc = state.range(1) ? rgb32Document() : rgb888Document();
-    TForm2 layout;
+    ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
     TLRPreviewControl control;
     refresh(layout, control, doc, int(state.range(0)));
     for (auto _ : state) {
@@ -79,7 +81,8 @@ BENCHMARK(BM_PreviewRefresh)
 // The first refresh after the front picture changed: that picture is resampled once.
 void BM_RefreshAfterPictureChange(benchmark::State& state) {
     CoverDocument doc = state.range(0) ? rgb32Document() : rgb888Document();
-    TForm2 layout;
+    ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
     TLRPreviewControl control;
     refresh(layout, control, doc, 50);
     const QImage front = doc.picture(Side::Front).image;
@@ -146,7 +149,8 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     std::vector<double> ms, floorMs, ratio, cpuMs, threadMs;
     for (auto _ : state) {
         state.PauseTiming();
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         TLRPreviewControl control;
         for (Side side : AllSides) {
             QImage changed = doc.picture(side).image;
@@ -190,13 +194,14 @@ BENCHMARK(BM_FirstRefreshAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // Drawing the composed page alone at scale 1.
 void BM_RenderPage(benchmark::State& state) {
-    TForm2 layout;
-    Composition(layout).compose(rgb888Document());
+    ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
+    layout = Composition::compose(rgb888Document());
     QImage sheet(TLightRep::PageSize, QImage::Format_RGB32);
     for (auto _ : state) {
         sheet.fill(Qt::white);
         QPainter p(&sheet);
-        PageRenderer::render(p, layout.LightRep1, 1.0, QPoint(), &layout.pictureCache());
+        PageRenderer::render(p, layout.LightRep1, 1.0, QPoint(), &cache);
     }
 }
 BENCHMARK(BM_RenderPage)->Unit(benchmark::kMillisecond)->UseRealTime();

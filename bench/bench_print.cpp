@@ -113,8 +113,9 @@ int main(int argc, char** argv) {
         resetPeak();
         const long before = statusKb("VmRSS:");
         t.restart();
-        TForm2 layout; // a fresh layout each time: nothing resampled is reused
-        Composition(layout).compose(doc);
+        ComposedPages layout = designedPages(); // a fresh layout each time: nothing resampled is reused
+        ScaledPictureCache cache;
+        layout = Composition::compose(doc);
         composeS.v.push_back(t.nsecsElapsed() / 1e6);
         exportPdf(layout, exported, true);
         const double exportMs = t.nsecsElapsed() / 1e6;

@@ -49,8 +49,13 @@ QImage inlayPicture() {
     return image;
 }
 
+void fillExampleDocument(pw::CoverDocument& doc);
+
 void fillExample(pw::TForm1& form) {
-    pw::CoverDocument& doc = form.document();
+    form.session().edit(QStringLiteral("Example"), [](pw::CoverDocument& doc) { fillExampleDocument(doc); });
+}
+
+void fillExampleDocument(pw::CoverDocument& doc) {
     doc.frontData = true; // the title and subtitle on the front
     doc.titleText = QStringLiteral("Evening Tapes");
     doc.titleSize = 28;
@@ -73,7 +78,6 @@ void fillExample(pw::TForm1& form) {
     doc.picture(pw::Side::Front).image = frontPicture();
     doc.picture(pw::Side::Inlay).pictureSource = QStringLiteral("x");
     doc.picture(pw::Side::Inlay).image = inlayPicture();
-    form.showDocument();
 }
 
 bool save(QWidget& widget, const QDir& out, const char* name) {

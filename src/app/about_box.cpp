@@ -4,8 +4,8 @@
 #include "app/scrolling_credits.h"
 #include "app/splash_window.h"
 #include "app/url_label.h"
-#include "app/version.h"
-#include "base/string_table.h"
+#include "cli/version.h"
+#include "cli/string_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "app/scanner_settings_dialog.h"
 #include "app/scanner_source_dialog.h"
-#include "base/string_table.h"
+#include "cli/string_table.h"
 #include "pictures/scan_acquisition.h"
 #include "pictures/scan_image.h"
 

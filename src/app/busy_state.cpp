@@ -65,7 +65,6 @@ BusyState::BusyState(QWidget* window) : m_box(std::make_unique<QDialog>(window))
 BusyState::~BusyState() {
     if (m_depth > 0) {
         qApp->removeEventFilter(this);
-        QGuiApplication::restoreOverrideCursor();
     }
 }
 
@@ -76,7 +75,7 @@ void BusyState::begin(const QString& what, std::function<void()> cancel) {
     m_cancel = std::move(cancel);
     m_box->findChild<QLabel*>(QStringLiteral("BusyText"))->setText(what);
     m_box->findChild<QPushButton*>(QStringLiteral("BusyCancel"))->setEnabled(static_cast<bool>(m_cancel));
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cursor.emplace();
     qApp->installEventFilter(this);
     m_delay.start();
 }
@@ -91,7 +90,7 @@ void BusyState::end() {
     // Input that arrived while a device command held the event loop is dropped too, not run late.
     QCoreApplication::processEvents();
     qApp->removeEventFilter(this);
-    QGuiApplication::restoreOverrideCursor();
+    m_cursor.reset();
 }
 
 void BusyState::showBox() {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/busy_cursor.h"
 #include "platform/wait_indicator.h"
 
 #include <memory>
+#include <optional>
 #include <QObject>
 #include <QTimer>
 
@@ -36,6 +38,7 @@ private:
     QTimer m_delay;
     int m_depth = 0;
     std::function<void()> m_cancel;
+    std::optional<BusyCursor> m_cursor; // while a request or a device command runs
 };
 
 } // namespace pw

@@ -71,9 +71,9 @@ void CddbLookupController::FlatButton15Click() {
             lookupTrackTitles(m_cddb, drive, m_window.document().tracks,
                               [this](const QStringList& lines) { return Form5().chooseAlbum(lines); });
         if (named) {
-            m_window.document().tracks = *named;
+            m_window.session().edit(QStringLiteral("Titles from CDDB"),
+                                    [&named](CoverDocument& d) { d.tracks = *named; });
             m_window.trackEditor().showTracks();
-            Q_EMIT m_window.trackEditor().tracksChanged();
         }
     } catch (const HttpCancelled&) {
         // The user stopped the lookup: nothing changes, nothing to report.

@@ -1,6 +1,6 @@
 #include "app/crash_report.h"
 
-#include "app/program_paths.h"
+#include "cli/program_paths.h"
 
 #include "base/ansi_text.h"
 #include "base/error.h"
@@ -136,9 +136,11 @@ bool appendToLog(const QString& path, const QByteArray& bytes) {
 }
 
 bool report(QObject* sender, const std::exception& error, QWidget* parent) {
-    const QString message = errorMessage(error);
-    const QString rec = record(QDateTime::currentDateTime(), QString::fromLatin1(errorTypeName(error)),
-                               message, senderChain(sender), systemLine());
+    return report(sender, QString::fromLatin1(errorTypeName(error)), errorMessage(error), parent);
+}
+
+bool report(QObject* sender, const QString& typeName, const QString& message, QWidget* parent) {
+    const QString rec = record(QDateTime::currentDateTime(), typeName, message, senderChain(sender), systemLine());
     writeLog(logPaths(), toAnsi(rec));
 
     const QString text = warningText(message, supportMail());

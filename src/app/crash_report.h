@@ -54,6 +54,8 @@ bool appendToLog(const QString& path, const QByteArray& bytes);
 
 // Logs the error and asks whether to end the program; returns true for Yes.
 bool report(QObject* sender, const std::exception& error, QWidget* parent);
+// The same for an error already caught: its type name for the log and its message.
+bool report(QObject* sender, const QString& typeName, const QString& message, QWidget* parent);
 
 // Replaces the warning box (tests): receives the text, returns true for Yes.
 using AskHook = std::function<bool(const QString& text)>;

@@ -1,6 +1,6 @@
 #include "app/disc_lookup_controller.h"
 
-#include "app/cli_musicbrainz.h"
+#include "cli/cli_musicbrainz.h"
 #include "app/main_window.h"
 #include "app/release_dialog.h"
 #include "app/track_editor.h"
@@ -123,7 +123,6 @@ void DiscLookupController::cdTextClick() {
 
 // The one place a lookup changes the document: all of it at once, then the window shows it.
 void DiscLookupController::finish(const QString& stepName, DiscLookupOutcome outcome) {
-    Q_UNUSED(stepName);
     if (!outcome.result) {
         if (!outcome.message.isEmpty()) {
             showStatus(outcome.message);
@@ -131,10 +130,8 @@ void DiscLookupController::finish(const QString& stepName, DiscLookupOutcome out
         return;
     }
     const QStringList pictureErrors = cli::readFetchedPictures(*outcome.result);
-    applyDiscLookup(m_window.document(), *outcome.result);
-    m_window.showDocument();
-    m_window.trackEditor().showTracks();
-    m_window.documentEdited();
+    const DiscLookupResult& result = *outcome.result;
+    m_window.session().edit(stepName, [&result](CoverDocument& d) { applyDiscLookup(d, result); });
     QStringList status{outcome.message};
     status += outcome.result->notes;
     showStatus(status.join(QLatin1Char(' ')));

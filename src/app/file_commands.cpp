@@ -86,27 +86,29 @@ QString FileCommands::showOpenDialog() {
     return dialog.selectedFiles().front();
 }
 
-bool FileCommands::runSaveDialog() {
-    CoverDocument& doc = m_form.document();
-    const std::optional<SaveChoice> choice = askSavePath(doc.fileName, doc.saveType);
-    if (!choice || choice->path.isEmpty()) {
-        return false;
-    }
-    doc.fileName = choice->path;
-    doc.saveType = choice->type;
-    m_form.updateTitle();
-    return true;
-}
-
 bool FileCommands::Save1Click() {
-    if (m_form.document().isUntitled(m_form.untitledName()) && !runSaveDialog()) {
-        return false;
+    CoverSession& session = m_form.session();
+    SaveJob job = session.saveJob();
+    if (session.isUntitled()) {
+        const std::optional<SaveChoice> choice = askSavePath(job.path, job.type);
+        if (!choice || choice->path.isEmpty()) {
+            return false;
+        }
+        job.path = choice->path;
+        job.type = choice->type;
     }
-    return save();
+    return save(job);
 }
 
 bool FileCommands::Saveas1Click() {
-    return runSaveDialog() && save();
+    SaveJob job = m_form.session().saveJob();
+    const std::optional<SaveChoice> choice = askSavePath(job.path, job.type);
+    if (!choice || choice->path.isEmpty()) {
+        return false;
+    }
+    job.path = choice->path;
+    job.type = choice->type;
+    return save(job);
 }
 
 // Names the fields whose characters the cover file's code page cannot hold and asks whether to save
@@ -126,29 +128,30 @@ bool FileCommands::confirmLossyText() {
                             .arg(lines.join(QLatin1Char('\n'))));
 }
 
-bool FileCommands::save() {
+bool FileCommands::save(const SaveJob& job) {
     if (!confirmLossyText()) {
         return false;
     }
     if (onSaveStarted) {
         onSaveStarted();
     }
-    const CoverDocument& doc = m_form.document();
-    if (doc.saveType == SaveType::Compressed) {
-        saveInBackground(doc);
-    } else {
-        saveCoverFile(doc, doc.fileName);
+    if (job.type == SaveType::Compressed) {
+        return saveInBackground(job);
     }
-    m_form.unsavedChanges().reset();
-    return true;
+    std::exception_ptr failure;
+    try {
+        job.write();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    return m_form.session().finishSave(job, failure);
 }
 
 // Packing a large cover takes seconds: it runs on a worker thread while a progress box keeps the
 // window painted. From the first moment to the last, the box is modal and every command that reads
 // or changes the document is disabled, so nothing else can start or edit what is being written. The
 // worker writes its own copy of the document as it was when the user saved (pictures are shared).
-void FileCommands::saveInBackground(const CoverDocument& doc) {
-    const CoverDocument copy = doc;
+bool FileCommands::saveInBackground(const SaveJob& job) {
     std::atomic<qint64> written{0};
     std::exception_ptr failure;
     const TForm1::BusyScope busy(m_form);
@@ -167,12 +170,12 @@ void FileCommands::saveInBackground(const CoverDocument& doc) {
         progress.setLabelText(QStringLiteral("Saving compressed cover ... %1 MB written")
                                   .arg(double(written.load()) / (1 << 20), 0, 'f', 1));
     });
-    watcher.setFuture(QtConcurrent::run([this, &copy, &written, &failure] {
+    watcher.setFuture(QtConcurrent::run([this, &job, &written, &failure] {
         try {
             if (beforeBackgroundWrite) {
                 beforeBackgroundWrite();
             }
-            saveCoverFile(copy, copy.fileName, [&written](qint64 n) { written = n; });
+            job.write([&written](qint64 n) { written = n; });
         } catch (...) {
             failure = std::current_exception();
         }
@@ -182,53 +185,31 @@ void FileCommands::saveInBackground(const CoverDocument& doc) {
         loop.exec();
     }
     watcher.waitForFinished();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    progress.close();
+    return m_form.session().finishSave(job, failure);
 }
 
-void FileCommands::Load_Soubor() {
-    CoverDocument& doc = m_form.document();
-    loadCoverFile(doc, doc.fileName);
+bool FileCommands::Load_Soubor(const QString& path) {
+    CoverSession& session = m_form.session();
+    if (!session.load(path)) {
+        return false;
+    }
     m_form.setDataVersionLabel(
-        QStringLiteral("%1 %2").arg(QStringLiteral("Data version :"), doc.dataVersion));
-    m_form.showDocument();
-    m_form.unsavedChanges().reset();
+        QStringLiteral("%1 %2").arg(QStringLiteral("Data version :"), session.document().dataVersion));
     m_form.previewArea()->update();
+    return true;
 }
 
-// The file's name and type are shown from the moment it is chosen; a failed load takes them back,
-// so that a following Save cannot write the current cover over the file that failed to load.
-void FileCommands::loadNamed(const QString& path) {
-    CoverDocument& doc = m_form.document();
-    const QString oldName = doc.fileName;
-    const SaveType oldType = doc.saveType;
-    const QString oldTitle = m_form.windowTitle();
-    doc.fileName = path;
-    m_form.updateTitle();
-    doc.saveType = SaveType::Plain;
-    try {
-        Load_Soubor();
-    } catch (...) {
-        doc.fileName = oldName;
-        doc.saveType = oldType;
-        m_form.setWindowTitle(oldTitle);
-        throw;
-    }
-}
-
-void FileCommands::loadCommand() {
+bool FileCommands::loadCommand() {
     if (!m_form.unsavedChanges().confirmDiscard()) {
-        return;
+        return false;
     }
     const QString path = askOpenPath();
-    if (!path.isEmpty()) {
-        loadNamed(path);
-    }
+    return !path.isEmpty() && Load_Soubor(path);
 }
 
-void FileCommands::loadCommandLineFile(const QString& path) {
-    loadNamed(path);
+bool FileCommands::loadCommandLineFile(const QString& path) {
+    return Load_Soubor(path);
 }
 
 } // namespace pw

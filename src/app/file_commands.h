@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/cover_document.h"
+#include "session/cover_session.h"
 
 #include <functional>
 #include <optional>
@@ -13,21 +14,22 @@ namespace pw {
 
 class TForm1;
 
-// The main window's file commands: Save, Save as, Load and the command-line load. Errors are not
-// caught here: they travel on to the application's crash report.
+// The main window's file commands: Save, Save as, Load and the command-line load. They run the
+// dialogs and questions and call the session's commands, which report their failures themselves.
 class FileCommands {
 public:
     explicit FileCommands(TForm1& form);
 
-    // Both return true when the document was saved, false when a dialog or question was cancelled.
+    // Both return true when the document was saved, false when a dialog or question was cancelled or
+    // the save failed.
     bool Save1Click();
     bool Saveas1Click();
-    // The Load command (open dialog), LoadFirst with its flag clear.
-    void loadCommand();
+    // The Load command (open dialog), LoadFirst with its flag clear; true when a file was loaded.
+    bool loadCommand();
     // LoadFirst with its flag set: opens the file named on the command line, no dialog.
-    void loadCommandLineFile(const QString& path);
-    // Reads the file named by the document's fileName into the document.
-    void Load_Soubor();
+    bool loadCommandLineFile(const QString& path);
+    // Reads the file at `path` into the session's document.
+    bool Load_Soubor(const QString& path);
     // The save dialog's file type changed to `typeIndex` (0 plain, 1 compressed).
     static void SaveDialog1TypeChange(QFileDialog& dialog, int typeIndex);
 
@@ -50,11 +52,9 @@ public:
     std::function<void()> beforeBackgroundWrite;
 
 private:
-    bool runSaveDialog();
-    bool save();
+    bool save(const SaveJob& job);
     bool confirmLossyText();
-    void saveInBackground(const CoverDocument& doc);
-    void loadNamed(const QString& path);
+    bool saveInBackground(const SaveJob& job);
 
     std::optional<SaveChoice> showSaveDialog(const QString& currentName, SaveType currentType);
     QString showOpenDialog();

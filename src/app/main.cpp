@@ -1,10 +1,12 @@
 #include "app/application.h"
-#include "app/cli.h"
+#include "cli/cli.h"
+#include "cli/cli_print.h"
 #include "app/main_window.h"
 #include "app/user_settings.h"
 #include "app/splash_window.h"
 #include "base/error.h"
 #include "document/cover_file.h"
+#include "printing/print_layout.h"
 
 #include <csignal>
 #include <cstdio>
@@ -66,8 +68,8 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
         // The message loop has not started: a failure here ends the program before the window shows.
         try {
             form = std::make_unique<pw::TForm1>();
-            if (!args.isEmpty()) {
-                form->LoadFirst(true, args.front());
+            if (!args.isEmpty() && !form->LoadFirst(true, args.front())) {
+                failure = form->session().lastError();
             }
         } catch (const std::exception& e) {
             failure = pw::errorMessage(e);
@@ -94,6 +96,7 @@ int runBatch(int argc, char** argv) {
     QGuiApplication::setApplicationName(QStringLiteral("Platterwise"));
     QTextStream out(stdout);
     QTextStream err(stderr);
+    pw::cli::setQueuePrinter(&pw::printOnQueue);
     return pw::cli::runBatch(QGuiApplication::arguments(), out, err);
 }
 

@@ -12,14 +12,15 @@
 #include "app/interface_texts.h"
 #include "app/keyboard_access.h"
 #include "app/preview_controller.h"
-#include "app/program_paths.h"
+#include "cli/program_paths.h"
 #include "app/track_editor.h"
 #include "app/print_command.h"
 #include "app/unsaved_changes.h"
-#include "app/version.h"
+#include "cli/version.h"
 #include "tracks/cd_info.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -41,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -78,7 +80,8 @@ QIcon own(const char* name) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+TForm1::TForm1(QWidget* parent)
+    : QMainWindow(parent), m_session(std::make_unique<CoverSession>()), m_doc(m_session->document()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Platterwise"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -113,39 +116,47 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     runCreationSteps();
     m_preview->attach();
     m_pictures->attach();
-    m_unsaved->reset();
+    connect(m_session.get(), &CoverSession::changed, this, &TForm1::documentChanged);
+    connect(m_session.get(), &CoverSession::modifiedChanged, this, &QWidget::setWindowModified);
+    connect(m_session.get(), &CoverSession::fileChanged, this, &TForm1::updateTitle);
+    connect(m_session.get(), &CoverSession::failed, this, &TForm1::commandFailed);
 }
 
 TForm1::~TForm1() = default;
 
 // The steps run, in this order, once every control exists.
 void TForm1::runCreationSteps() {
-    m_helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plw.chm")); // 1
-    if (auto* app = PlatterwiseApplication::instance()) {                                          // 2
+    // The help file is looked for beside the program.
+    m_helpFile = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plw.chm"));
+    // Errors no command handles reach the crash report.
+    if (auto* app = PlatterwiseApplication::instance()) {
         app->setExceptionHook(
             [this](QObject* sender, const std::exception& e) { HandleAppException(sender, e); });
     }
-    m_untitledName = DefaultUntitledName; // 3
-    m_doc.trackListStyle = 1;             // 4
-    m_doc.titleColor = m_doc.subtitleColor = Black;
-    showEditorTab(0);            // 5
-    for (Side side : AllSides) { // 6
+    // The start values of the document, with the designed untitled name until a language replaces it.
+    CoverDocument start;
+    m_session->setUntitledName(DefaultUntitledName);
+    start.trackListStyle = 1;
+    start.titleColor = start.subtitleColor = Black;
+    showEditorTab(0);
+    for (Side side : AllSides) {
         drawEmptyFrame(side);
     }
-    m_tree->expandAll();                                          // 7
-    m_notebook->setCurrentIndex(4);                               // 8
-    m_doc.titleAlignment = m_doc.subtitleAlignment = AlignCentre; // 9
-    m_doc.picture(Side::Front).pictureSource.clear();             // 10
-    m_doc.picture(Side::Back).pictureSource.clear();
-    m_doc.frontColor = m_doc.backColor = m_doc.inlayColor = White;                   // 11
-    m_doc.tracks.clear();                                                            // 12
-    m_doc.titleFont = m_doc.subtitleFont = m_doc.backFont = QStringLiteral("Arial"); // 13
-    loadProxySettings();                                                             // 14
-    applyInterfaceLanguage();                                                        // 15
-    m_doc.fileName = m_untitledName;                                                 // 16
-    fillDrivePicker();                                                               // 17
-    fillServerPicker();                                                              // 18
-    m_viewPicker->setCurrentIndex(0);                                                // 19
+    m_tree->expandAll();
+    m_notebook->setCurrentIndex(4); // the "Title" page
+    start.titleAlignment = start.subtitleAlignment = AlignCentre;
+    start.picture(Side::Front).pictureSource.clear();
+    start.picture(Side::Back).pictureSource.clear();
+    start.frontColor = start.backColor = start.inlayColor = White;
+    start.tracks.clear();
+    start.titleFont = start.subtitleFont = start.backFont = QStringLiteral("Arial");
+    loadProxySettings();      // "cddb.cfg"
+    applyInterfaceLanguage(); // may replace the untitled name
+    start.fileName = untitledName();
+    fillDrivePicker();
+    fillServerPicker(); // "cddb_srv.txt" or the built-in servers
+    m_viewPicker->setCurrentIndex(0);
+    m_session->startWith(start);
     showDocument();
 }
 
@@ -176,8 +187,10 @@ void TForm1::applyInterfaceLanguage() {
         }
     }
     if (m_language) {
+        QString untitled = untitledName();
         applyInterfaceTexts(
-            this, [this](int number) { return m_language->text(number); }, m_untitledName);
+            this, [this](int number) { return m_language->text(number); }, untitled);
+        m_session->setUntitledName(untitled);
     }
 }
 
@@ -228,6 +241,29 @@ void TForm1::buildActions() {
     connect(m_actRefresh, &QAction::triggered, this, &TForm1::Refresh1Click);
     connect(m_actHelp, &QAction::triggered, this, &TForm1::ProgramHelp1Click);
     connect(m_actAbout, &QAction::triggered, this, &TForm1::About1Click);
+    buildUndoActions();
+}
+
+// Edit > Undo and Redo name the step they take back or make again ("Undo Title text").
+void TForm1::buildUndoActions() {
+    QUndoStack* history = m_session->undoStack();
+    m_actUndo = history->createUndoAction(this, QStringLiteral("&Undo"));
+    m_actUndo->setObjectName(QStringLiteral("Undo1"));
+    m_actUndo->setIcon(themed("edit-undo"));
+    m_actUndo->setShortcuts(QKeySequence::Undo);
+    m_actRedo = history->createRedoAction(this, QStringLiteral("&Redo"));
+    m_actRedo->setObjectName(QStringLiteral("Redo1"));
+    m_actRedo->setIcon(themed("edit-redo"));
+    QList<QKeySequence> redoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)};
+    for (const QKeySequence& key : QKeySequence::keyBindings(QKeySequence::Redo)) {
+        if (!redoKeys.contains(key)) {
+            redoKeys << key;
+        }
+    }
+    m_actRedo->setShortcuts(redoKeys);
+    for (QAction* a : {m_actUndo, m_actRedo}) {
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
 }
 
 void TForm1::buildMenus() {
@@ -243,6 +279,8 @@ void TForm1::buildMenus() {
     file->addAction(m_actExit);
     QMenu* edit = bar->addMenu(designedCaption("Edit1"));
     edit->setObjectName(QStringLiteral("Edit1"));
+    edit->addActions({m_actUndo, m_actRedo});
+    edit->addSeparator();
     edit->addActions({m_actTab[0], m_actTab[1], m_actTab[2], m_actTab[3], m_actTab[4]});
     edit->addSeparator();
     edit->addAction(m_actRefresh);
@@ -262,6 +300,8 @@ void TForm1::buildToolBar() {
     tb->setIconSize(QSize(16, 16));
     tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tb->addActions({m_actNew, m_actLoad, m_actSave});
+    tb->addSeparator();
+    tb->addActions({m_actUndo, m_actRedo});
     tb->addSeparator();
     tb->addAction(m_actPrint);
     tb->addSeparator();
@@ -381,12 +421,12 @@ void TForm1::updateTitle() {
     // "[*]" is where Qt shows the modified flag as "*".
     setWindowTitle(QStringLiteral("%1 - %2[*]")
                        .arg(QStringLiteral("Platterwise"), QFileInfo(m_doc.fileName).fileName()));
+    setWindowModified(m_session->isModified());
 }
 
-void TForm1::documentEdited() {
-    if (!m_showing) {
-        m_unsaved->edited();
-    }
+void TForm1::documentChanged() {
+    showDocument();
+    setWindowModified(m_session->isModified());
 }
 
 TForm1::BusyScope::BusyScope(TForm1& form) : m_form(form) {
@@ -404,6 +444,9 @@ void TForm1::setDocumentCommandsEnabled(bool enabled) {
         a->setEnabled(enabled);
     }
     m_print->exportPdfAction()->setEnabled(enabled);
+    // Undo and redo follow the history when enabled again; while busy they must not change the document.
+    m_actUndo->setEnabled(enabled && m_session->undoStack()->canUndo());
+    m_actRedo->setEnabled(enabled && m_session->undoStack()->canRedo());
     centralWidget()->setEnabled(enabled);
 }
 
@@ -443,6 +486,7 @@ void TForm1::drawEmptyFrame(Side side) {
 
 void TForm1::showPicture(Side side) {
     const PictureSlot& slot = m_doc.picture(side);
+    m_shownPicture[int(side)] = slot.present() ? slot.image.cacheKey() : -1;
     if (!slot.present()) {
         drawEmptyFrame(side);
     } else if (slot.image.isNull()) {
@@ -479,38 +523,50 @@ void TForm1::HandleAppException(QObject* sender, const std::exception& error) {
     }
 }
 
-void TForm1::LoadFirst(bool fromCommandLine, const QString& commandLinePath) {
-    if (fromCommandLine) {
-        m_files->loadCommandLineFile(commandLinePath);
-    } else {
-        m_files->loadCommand();
+void TForm1::commandFailed(const CommandFailure& failure) {
+    if (m_quietFailures) {
+        return;
     }
+    // The command has left the document as it was; the failure is reported as designed, with the
+    // control that started the command named in the record.
+    QObject* origin = QApplication::focusWidget() ? static_cast<QObject*>(QApplication::focusWidget()) : this;
+    if (crash::report(origin, failure.typeName, failure.message, this)) {
+        close();
+    }
+}
+
+bool TForm1::LoadFirst(bool fromCommandLine, const QString& commandLinePath) {
+    if (!fromCommandLine) {
+        return m_files->loadCommand();
+    }
+    // Before the message loop a failure is the caller's to report (and ends the program).
+    m_quietFailures = true;
+    const bool loaded = m_files->loadCommandLineFile(commandLinePath);
+    m_quietFailures = false;
+    return loaded;
 }
 
 void TForm1::New1Click() {
     if (!m_unsaved->confirmDiscard()) {
         return;
     }
-    m_doc.resetForNew(m_untitledName);
-    updateTitle();
+    m_session->newDocument();
     showEditorTab(0);
     m_preview->clear();
-    showDocument();
-    m_unsaved->reset();
 }
 
-void TForm1::Save1Click() {
-    m_files->Save1Click();
+bool TForm1::Save1Click() {
+    return m_files->Save1Click();
 }
-void TForm1::Saveas1Click() {
-    m_files->Saveas1Click();
+bool TForm1::Saveas1Click() {
+    return m_files->Saveas1Click();
 }
 void TForm1::Print1Click() {
-    m_preview->Printuj(QStringLiteral("T"));
+    m_preview->Printuj(ComposeMode::Print);
 }
 
 void TForm1::Refresh1Click() {
-    m_preview->Printuj(QStringLiteral("S"));
+    m_preview->Printuj(ComposeMode::Preview);
     m_scrollBox->update();
     update();
 }

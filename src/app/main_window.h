@@ -1,7 +1,8 @@
 #pragma once
 
-#include "base/string_table.h"
+#include "cli/string_table.h"
 #include "document/cover_document.h"
+#include "session/cover_session.h"
 
 #include <functional>
 #include <memory>
@@ -48,11 +49,12 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    CoverDocument& document() { return m_doc; }
-    const CoverDocument& document() const { return m_doc; }
+    // The cover being edited: every command and every edit of the window goes through it.
+    CoverSession& session() { return *m_session; }
+    const CoverDocument& document() const { return m_session->document(); }
 
     // The text fileName holds while the document is untitled ("noname" unless a language replaces it).
-    QString untitledName() const { return m_untitledName; }
+    QString untitledName() const { return m_session->untitledName(); }
     // "%s - %s" of "Platterwise" and the file-name part of fileName.
     void updateTitle();
     // Shows every document value in its control (after New, Load or a batch edit).
@@ -77,9 +79,6 @@ public:
     // Shows the side's picture in its picture box, or the empty-slot look.
     void showPicture(Side side);
     UnsavedChanges& unsavedChanges() { return *m_unsaved; }
-    // Every edit of the document made through the window reports here (not while showDocument()
-    // fills the controls): it sets the modified flag shown as "*" in the title.
-    void documentEdited();
 
     // While one lives, every command that reads or changes the document is disabled and the window
     // cannot be closed (a compressed save running in the background).
@@ -104,17 +103,25 @@ public:
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
+    // A command of the session failed: the crash record and the warning box, as for an error no
+    // command handles, unless the failure is reported elsewhere (the command-line file at start-up).
+    void commandFailed(const CommandFailure& failure);
 
     // Entry to loading: flag set opens the first command-line argument, clear is the Load command.
-    void LoadFirst(bool fromCommandLine, const QString& commandLinePath = QString());
+    // False when the file could not be loaded (its message in session().lastError()).
+    bool LoadFirst(bool fromCommandLine, const QString& commandLinePath = QString());
+
+    QAction* undoAction() const { return m_actUndo; }
+    QAction* redoAction() const { return m_actRedo; }
 
     // Replaces the shared colour dialog of the two "Color" buttons (tests); false when cancelled.
     std::function<bool(QColor& chosen)> m_colorDialogHook;
 
 public Q_SLOTS:
     void New1Click();
-    void Save1Click();
-    void Saveas1Click();
+    // True when the document was saved.
+    bool Save1Click();
+    bool Saveas1Click();
     void Print1Click();
     void Refresh1Click();
     void ProgramHelp1Click();
@@ -127,6 +134,12 @@ protected:
 
 private:
     void buildActions();
+    void buildUndoActions();
+    // Shows the session's document in the controls and the modified flag in the title.
+    void documentChanged();
+    // One undo step that sets a field of the document; `merge` joins consecutive edits of the field.
+    template <typename Field, typename Value>
+    void editField(const QString& stepName, Field CoverDocument::*field, const Value& value, bool merge = false);
     void buildMenus();
     void buildToolBar();
     QWidget* buildEditorPanel();
@@ -150,18 +163,20 @@ private:
     // Writes every value the control's signal carries into the document field at once (not while
     // showDocument() fills the controls).
     template <typename Arg, typename Sender, typename Signal, typename Field>
-    void bind(Sender* sender, Signal signal, Field CoverDocument::*field);
-    void bindFlag(QCheckBox* box, bool CoverDocument::*field);
+    void bind(Sender* sender, Signal signal, Field CoverDocument::*field, const char* stepName, bool merge = false);
+    void bindFlag(QCheckBox* box, bool CoverDocument::*field, const char* stepName);
     void setAlignment(bool subtitle, TextAlignment a);
     void showAlignment(bool subtitle);
     void chooseTextColor(bool subtitle);
     void drawEmptyFrame(Side side);
     void setDocumentCommandsEnabled(bool enabled);
 
-    CoverDocument m_doc;
-    QString m_untitledName = DefaultUntitledName;
+    std::unique_ptr<CoverSession> m_session;
+    const CoverDocument& m_doc; // the session's document, as the controls show it
     QString m_helpFile;
     bool m_showing = false; // true while showDocument() writes the controls
+    bool m_quietFailures = false; // a failing command reports to its caller only
+    qint64 m_shownPicture[3] = {-1, -1, -1}; // what each picture box shows, by the picture's cache key
     bool m_busy = false;    // a BusyScope lives
     QColor m_lastDialogColor = Qt::black;
     std::optional<StringTable> m_language;
@@ -176,6 +191,8 @@ private:
     QAction* m_actRefresh = nullptr;
     QAction* m_actHelp = nullptr;
     QAction* m_actAbout = nullptr;
+    QAction* m_actUndo = nullptr;
+    QAction* m_actRedo = nullptr;
 
     QTabWidget* m_pageControl = nullptr;
     QTreeWidget* m_tree = nullptr;

@@ -70,6 +70,9 @@ QPixmap directionPicture(int leftAngle, int rightAngle) {
 
 // Shows a font name in a font picker; names match without regard to case.
 void showFontName(QFontComboBox* box, const QString& name) {
+    if (box->currentText() == name) {
+        return;
+    }
     const int i = box->findText(name, Qt::MatchFixedString);
     if (i >= 0) {
         box->setCurrentIndex(i);
@@ -100,18 +103,28 @@ QWidget* TForm1::headerBar(const QString& text, QWidget* page, bool grey, int y)
     return bar;
 }
 
+template <typename Field, typename Value>
+void TForm1::editField(const QString& stepName, Field CoverDocument::*field, const Value& value, bool merge) {
+    if (m_showing) {
+        return;
+    }
+    // Consecutive edits of one field merge when asked to: the field's place in the document tells
+    // the fields apart.
+    static const CoverDocument probe;
+    const auto offset = reinterpret_cast<const char*>(&(probe.*field)) - reinterpret_cast<const char*>(&probe);
+    const int key = merge ? int(offset) + 1 : 0;
+    m_session->edit(stepName, [&](CoverDocument& d) { d.*field = Field(value); }, key);
+}
+
 template <typename Arg, typename Sender, typename Signal, typename Field>
-void TForm1::bind(Sender* sender, Signal signal, Field CoverDocument::*field) {
-    connect(sender, signal, this, [this, field](Arg value) {
-        if (!m_showing) {
-            m_doc.*field = value;
-            documentEdited();
-        }
+void TForm1::bind(Sender* sender, Signal signal, Field CoverDocument::*field, const char* stepName, bool merge) {
+    connect(sender, signal, this, [this, field, stepName, merge](Arg value) {
+        editField(QString::fromLatin1(stepName), field, value, merge);
     });
 }
 
-void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field) {
-    bind<bool>(box, &QCheckBox::toggled, field);
+void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field, const char* stepName) {
+    bind<bool>(box, &QCheckBox::toggled, field, stepName);
 }
 
 QWidget* TForm1::buildDataTab() {
@@ -215,18 +228,20 @@ QWidget* TForm1::buildTitlePage(bool subtitle) {
     int CoverDocument::*size = subtitle ? &CoverDocument::subtitleSize : &CoverDocument::titleSize;
     bool CoverDocument::*bold = subtitle ? &CoverDocument::subtitleBold : &CoverDocument::titleBold;
     QString CoverDocument::*font = subtitle ? &CoverDocument::subtitleFont : &CoverDocument::titleFont;
-    bind<const QString&>(m_titleEdit[k], &QLineEdit::textChanged, text);
-    bind<int>(m_sizeEdit[k], &QSpinBox::valueChanged, size);
-    bind<bool>(m_boldButton[k], &QToolButton::toggled, bold);
-    bind<const QString&>(m_fontBox[k], &QComboBox::editTextChanged, font);
+    bind<const QString&>(m_titleEdit[k], &QLineEdit::textChanged, text, subtitle ? "Subtitle text" : "Title text",
+                         true);
+    bind<int>(m_sizeEdit[k], &QSpinBox::valueChanged, size, subtitle ? "Subtitle size" : "Title size", true);
+    bind<bool>(m_boldButton[k], &QToolButton::toggled, bold, subtitle ? "Subtitle bold" : "Title bold");
+    bind<const QString&>(m_fontBox[k], &QComboBox::editTextChanged, font, subtitle ? "Subtitle font" : "Title font",
+                         true);
     connect(color, &QPushButton::clicked, this, [this, subtitle] { chooseTextColor(subtitle); });
     return page;
 }
 
 // A click sets the alignment even when it lets its button up; the group keeps at most one down.
 void TForm1::setAlignment(bool subtitle, TextAlignment a) {
-    (subtitle ? m_doc.subtitleAlignment : m_doc.titleAlignment) = a;
-    documentEdited();
+    editField(subtitle ? QStringLiteral("Subtitle alignment") : QStringLiteral("Title alignment"),
+              subtitle ? &CoverDocument::subtitleAlignment : &CoverDocument::titleAlignment, a);
     const int k = subtitle ? 1 : 0;
     const int index = a == AlignLeft ? 0 : a == AlignCentre ? 1 : 2;
     for (int i = 0; i < 3; ++i) {
@@ -255,8 +270,8 @@ void TForm1::chooseTextColor(bool subtitle) {
         return;
     }
     m_lastDialogColor = chosen;
-    (subtitle ? m_doc.subtitleColor : m_doc.titleColor) = fromQColor(chosen);
-    documentEdited();
+    editField(subtitle ? QStringLiteral("Subtitle colour") : QStringLiteral("Title colour"),
+              subtitle ? &CoverDocument::subtitleColor : &CoverDocument::titleColor, fromQColor(chosen));
 }
 
 QWidget* TForm1::buildFrontPage() {
@@ -271,12 +286,9 @@ QWidget* TForm1::buildFrontPage() {
     label("frontColorLabel", page, 8, 84);
     m_colorBox[0] = named(new ColorComboBox(page), "FlatColorComboBox1");
     m_colorBox[0]->setGeometry(8, 100, 145, 22);
-    bindFlag(m_frontData, &CoverDocument::frontData);
-    bindFlag(m_frontBorder, &CoverDocument::frontBorder);
-    connect(m_colorBox[0], &ColorComboBox::colorChanged, this, [this](WinColor c) {
-        m_doc.frontColor = c;
-        documentEdited();
-    });
+    bindFlag(m_frontData, &CoverDocument::frontData, "Front data");
+    bindFlag(m_frontBorder, &CoverDocument::frontBorder, "Front border");
+    bind<WinColor>(m_colorBox[0], &ColorComboBox::colorChanged, &CoverDocument::frontColor, "Front colour");
     return page;
 }
 
@@ -322,21 +334,17 @@ QWidget* TForm1::buildBackPage() {
         pic->setGeometry(x + 24, y, 40, 40);
         pic->installEventFilter(this);
         connect(m_direction[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on && !m_showing) {
-                m_doc.spineDirection = i + 1;
-                documentEdited();
+            if (on) {
+                editField(QStringLiteral("Spine direction"), &CoverDocument::spineDirection, i + 1);
             }
         });
     }
-    bindFlag(m_backData, &CoverDocument::backData);
-    bindFlag(m_backPrint, &CoverDocument::backPrint);
-    bindFlag(m_backBorder, &CoverDocument::backBorder);
-    connect(m_colorBox[1], &ColorComboBox::colorChanged, this, [this](WinColor c) {
-        m_doc.backColor = c;
-        documentEdited();
-    });
-    bind<const QString&>(m_fontBox[2], &QComboBox::editTextChanged, &CoverDocument::backFont);
-    bind<bool>(m_backBold, &QToolButton::toggled, &CoverDocument::backBold);
+    bindFlag(m_backData, &CoverDocument::backData, "Back data");
+    bindFlag(m_backPrint, &CoverDocument::backPrint, "Print back");
+    bindFlag(m_backBorder, &CoverDocument::backBorder, "Back border");
+    bind<WinColor>(m_colorBox[1], &ColorComboBox::colorChanged, &CoverDocument::backColor, "Back colour");
+    bind<const QString&>(m_fontBox[2], &QComboBox::editTextChanged, &CoverDocument::backFont, "Back font", true);
+    bind<bool>(m_backBold, &QToolButton::toggled, &CoverDocument::backBold, "Back bold");
     return page;
 }
 
@@ -361,11 +369,9 @@ QWidget* TForm1::buildNotePage() {
     m_note = named(new QPlainTextEdit(page), "FlatMemo1");
     m_note->setGeometry(8, 26, PageWidth - 16, 320);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_showing) {
-            const QString text = m_note->toPlainText();
-            m_doc.note = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-            documentEdited();
-        }
+        const QString text = m_note->toPlainText();
+        editField(QStringLiteral("Note"), &CoverDocument::note,
+                  text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')), true);
     });
     return page;
 }
@@ -384,16 +390,12 @@ QWidget* TForm1::buildItemsPage() {
     m_style[0]->move(8, 84);
     m_style[1] = named(new QRadioButton(QStringLiteral("typ 2"), page), "FlatRadioButton2");
     m_style[1]->move(108, 84);
-    bindFlag(m_backTrackList, &CoverDocument::backTrackList);
-    bindFlag(m_frontTrackList, &CoverDocument::frontTrackList);
-    connect(m_style[0], &QRadioButton::clicked, this, [this] {
-        m_doc.trackListStyle = 1;
-        documentEdited();
-    });
-    connect(m_style[1], &QRadioButton::clicked, this, [this] {
-        m_doc.trackListStyle = 2;
-        documentEdited();
-    });
+    bindFlag(m_backTrackList, &CoverDocument::backTrackList, "Show list of tracks");
+    bindFlag(m_frontTrackList, &CoverDocument::frontTrackList, "Front list of tracks");
+    connect(m_style[0], &QRadioButton::clicked, this,
+            [this] { editField(QStringLiteral("Listing style"), &CoverDocument::trackListStyle, 1); });
+    connect(m_style[1], &QRadioButton::clicked, this,
+            [this] { editField(QStringLiteral("Listing style"), &CoverDocument::trackListStyle, 2); });
     return page;
 }
 
@@ -409,12 +411,9 @@ QWidget* TForm1::buildInlayPage() {
     label("inlayColorLabel", page, 8, 84);
     m_colorBox[2] = named(new ColorComboBox(page), "FlatColorComboBox3");
     m_colorBox[2]->setGeometry(8, 100, 145, 22);
-    bindFlag(m_inlayPrint, &CoverDocument::inlayPrint);
-    bindFlag(m_inlayBorder, &CoverDocument::inlayBorder);
-    connect(m_colorBox[2], &ColorComboBox::colorChanged, this, [this](WinColor c) {
-        m_doc.inlayColor = c;
-        documentEdited();
-    });
+    bindFlag(m_inlayPrint, &CoverDocument::inlayPrint, "Print inlay");
+    bindFlag(m_inlayBorder, &CoverDocument::inlayBorder, "Inlay border");
+    bind<WinColor>(m_colorBox[2], &ColorComboBox::colorChanged, &CoverDocument::inlayColor, "Inlay colour");
     return page;
 }
 
@@ -423,8 +422,7 @@ QWidget* TForm1::buildTrackTab() {
     m_trackList = named(new QListWidget(page), "TrackList");
     m_trackList->setGeometry(4, 8, 241, 364);
     m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_trackEditor = new TrackEditor(m_doc, page, m_trackList);
-    connect(m_trackEditor, &TrackEditor::tracksChanged, this, &TForm1::documentEdited);
+    m_trackEditor = new TrackEditor(*m_session, page, m_trackList);
     m_cddb->buildControls(page);
     m_discLookup->buildControls(page);
     return page;
@@ -434,11 +432,18 @@ void TForm1::setDataVersionLabel(const QString& text) {
     m_dataVer->setText(text);
 }
 
+// Writes what differs: a control that already shows its value is left alone, so that the one being
+// typed in keeps its cursor and a picture box is redrawn only for another picture.
 void TForm1::showDocument() {
     m_showing = true;
+    const auto showText = [](QLineEdit* edit, const QString& text) {
+        if (edit->text() != text) {
+            edit->setText(text);
+        }
+    };
     for (int k = 0; k < 2; ++k) {
         const bool sub = k == 1;
-        m_titleEdit[k]->setText(sub ? m_doc.subtitleText : m_doc.titleText);
+        showText(m_titleEdit[k], sub ? m_doc.subtitleText : m_doc.titleText);
         m_sizeEdit[k]->setValue(clampTextSize(sub ? m_doc.subtitleSize : m_doc.titleSize));
         m_boldButton[k]->setChecked(sub ? m_doc.subtitleBold : m_doc.titleBold);
         showAlignment(sub);
@@ -455,16 +460,22 @@ void TForm1::showDocument() {
     m_backBold->setChecked(m_doc.backBold);
     const int direction = (m_doc.spineDirection >= 1 && m_doc.spineDirection <= 4) ? m_doc.spineDirection : 1;
     m_direction[direction - 1]->setChecked(true);
-    m_note->setPlainText(m_doc.note.join(QLatin1Char('\n')));
+    const QString note = m_doc.note.join(QLatin1Char('\n'));
+    if (m_note->toPlainText() != note) {
+        m_note->setPlainText(note);
+    }
     m_backTrackList->setChecked(m_doc.backTrackList);
     m_frontTrackList->setChecked(m_doc.frontTrackList);
     m_style[m_doc.trackListStyle == 2 ? 1 : 0]->setChecked(true);
     m_inlayPrint->setChecked(m_doc.inlayPrint);
     m_inlayBorder->setChecked(m_doc.inlayBorder);
     m_colorBox[2]->setColor(m_doc.inlayColor);
-    m_trackEditor->showTracks();
+    m_trackEditor->syncTracks();
     for (Side side : AllSides) {
-        showPicture(side);
+        const PictureSlot& slot = m_doc.picture(side);
+        if (m_shownPicture[int(side)] != (slot.present() ? slot.image.cacheKey() : -1)) {
+            showPicture(side);
+        }
     }
     m_showing = false;
 }

@@ -3,7 +3,7 @@
 #include "app/acquire_dialog.h"
 #include "app/main_window.h"
 #include "app/user_settings.h"
-#include "base/string_table.h"
+#include "cli/string_table.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 
@@ -128,9 +128,25 @@ void PictureCommands::showError(const QString& text) {
     box.exec();
 }
 
+namespace {
+
+QString pictureStep(Side side) {
+    switch (side) {
+    case Side::Front:
+        return QStringLiteral("Front picture");
+    case Side::Back:
+        return QStringLiteral("Back picture");
+    case Side::Inlay:
+        break;
+    }
+    return QStringLiteral("Inlay picture");
+}
+
+} // namespace
+
 void PictureCommands::loadInto(Side side, const QString& path) {
     try {
-        loadPictureFile(m_form.document(), side, path);
+        m_form.session().edit(pictureStep(side), [&](CoverDocument& d) { loadPictureFile(d, side, path); });
     } catch (const std::exception& e) {
         const QString text = pictureErrorText(e);
         if (showReadError) {
@@ -140,8 +156,6 @@ void PictureCommands::loadInto(Side side, const QString& path) {
         }
         return;
     }
-    m_form.showPicture(side);
-    m_form.documentEdited();
 }
 
 void PictureCommands::LoadPicture(QChar letter) {
@@ -156,12 +170,7 @@ void PictureCommands::LoadPicture(QChar letter) {
 }
 
 void PictureCommands::clearSide(Side side) {
-    const bool had = m_form.document().picture(side).present();
-    clearPicture(m_form.document(), side);
-    m_form.showPicture(side);
-    if (had) {
-        m_form.documentEdited();
-    }
+    m_form.session().edit(pictureStep(side), [side](CoverDocument& d) { clearPicture(d, side); });
     m_form.update();
 }
 
@@ -181,9 +190,9 @@ bool PictureCommands::ScanPicture(QChar letter) {
         dialog.applyLanguage(*texts);
     }
     if (dialog.exec() == QDialog::Accepted && !dialog.bitmap().isNull()) {
-        setScannedPicture(m_form.document(), *side, dialog.bitmap());
-        m_form.showPicture(*side);
-        m_form.documentEdited();
+        const QImage scanned = dialog.bitmap();
+        m_form.session().edit(pictureStep(*side),
+                              [&](CoverDocument& d) { setScannedPicture(d, *side, scanned); });
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "app/preview_controller.h"
 
 #include "app/main_window.h"
+#include "app/print_command.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +21,7 @@ constexpr int ImageInset = 4;
 } // namespace
 
 PreviewController::PreviewController(TForm1& form) : m_form(form) {
-    m_composition.setListingNotice([this](const QStringList& lines) { showListingBox(lines); });
+    m_notice = [this](const QStringList& lines) { showListingBox(lines); };
 }
 
 PreviewController::~PreviewController() = default;
@@ -49,24 +50,24 @@ void PreviewController::attach() {
     connect(m_form.zoomPicker(), &QComboBox::activated, this, &PreviewController::zoomChosen);
 }
 
-void PreviewController::setListingNotice(Composition::ListingNotice notice) {
-    m_composition.setListingNotice(std::move(notice));
-}
-
-void PreviewController::Printuj(const QString& mode) {
-    m_composition.compose(m_form.document());
-    if (mode == QLatin1String("S")) {
-        showPreview();
-    } else if (mode == QLatin1String("T")) {
-        printComposedPages();
+ComposedPages PreviewController::Printuj(ComposeMode mode) {
+    ComposedPages pages = m_form.session().composePages();
+    if (pages.listing && m_notice) {
+        m_notice(*pages.listing);
     }
+    if (mode == ComposeMode::Preview) {
+        showPreview(pages);
+    } else if (mode == ComposeMode::Print) {
+        m_form.printCommand().print(pages);
+    }
+    return pages;
 }
 
-void PreviewController::showPreview() {
+void PreviewController::showPreview(ComposedPages& pages) {
     const PreviewView view =
         m_form.viewPicker()->currentIndex() == 1 ? PreviewView::Inlay : PreviewView::FrontBack;
     const int zoom = m_form.zoomPicker()->currentText().toInt();
-    const QImage canvas = renderPreview(m_layout, m_previewControl, view, zoom);
+    const QImage canvas = renderPreview(pages, m_previewControl, view, zoom, &m_cache);
     m_shownZoom = zoom;
     QLabel* image = m_form.previewImage();
     image->resize(canvas.size());
@@ -76,19 +77,13 @@ void PreviewController::showPreview() {
     }
 }
 
-void PreviewController::printComposedPages() {
-    if (m_printStep) {
-        m_printStep(m_layout);
-    }
-}
-
 void PreviewController::clear() {
     m_form.previewImage()->clear();
     m_shownZoom = 0;
 }
 
 void PreviewController::viewChosen() {
-    Printuj(QStringLiteral("S"));
+    Printuj(ComposeMode::Preview);
     m_form.previewArea()->update();
     m_form.update();
 }
@@ -102,7 +97,7 @@ void PreviewController::zoomChosen() {
     const QSize view = area->viewport()->size();
     const QPointF centre(h->value() + view.width() / 2.0 - ImageInset, v->value() + view.height() / 2.0 - ImageInset);
     const int before = m_shownZoom;
-    Printuj(QStringLiteral("S"));
+    Printuj(ComposeMode::Preview);
     if (before <= 0) {
         return;
     }

@@ -3,7 +3,10 @@
 #include "app/command_icons.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
+#include "layout/composition.h"
 #include "layout/print_jobs.h"
+#include "printing/print_layout.h"
+#include "platform/busy_cursor.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -17,19 +20,6 @@
 
 namespace pw {
 
-namespace {
-
-// The hourglass while the pages go out; printing blocks the window.
-class BusyCursor {
-public:
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-} // namespace
-
 PrintCommand::PrintCommand(TForm1& form) : m_form(form) {
     m_exportPdf = new QAction(QStringLiteral("&Export PDF ..."), &form);
     m_exportPdf->setObjectName(QStringLiteral("ExportPDF1"));
@@ -38,7 +28,6 @@ PrintCommand::PrintCommand(TForm1& form) : m_form(form) {
     askPrinter = [this](QPrinter& printer) { return showPrintDialog(printer); };
     askPdfPath = [this] { return showPdfDialog(); };
     hasPrinter = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
-    form.preview().setPrintStep([this](TForm2& layout) { printStep(layout); });
 }
 
 PrintCommand::~PrintCommand() = default;
@@ -50,10 +39,10 @@ QPrinter& PrintCommand::printer() {
     return *m_printer;
 }
 
-void PrintCommand::printStep(TForm2& layout) {
+void PrintCommand::print(ComposedPages& pages) {
     if (!hasPrinter()) {
         if (offerPdfInstead()) {
-            exportComposed(layout);
+            exportComposed(pages);
         }
         return;
     }
@@ -61,16 +50,20 @@ void PrintCommand::printStep(TForm2& layout) {
     if (!askPrinter(current)) {
         return;
     }
-    BusyCursor busy;
-    printLayout(layout, current, m_form.document().inlayPrint);
+    try {
+        BusyCursor busy;
+        printLayout(pages, current, pages.inlayPrint);
+    } catch (const std::exception& e) {
+        m_form.commandFailed(CommandFailure::from(e));
+    }
 }
 
 void PrintCommand::exportPdfClick() {
-    m_form.preview().Printuj(QString()); // composes only
-    exportComposed(m_form.preview().layoutForm());
+    ComposedPages pages = m_form.preview().Printuj(ComposeMode::ComposeOnly);
+    exportComposed(pages);
 }
 
-void PrintCommand::exportComposed(TForm2& layout) {
+void PrintCommand::exportComposed(ComposedPages& pages) {
     QString path = askPdfPath();
     if (path.isEmpty()) {
         return;
@@ -78,8 +71,12 @@ void PrintCommand::exportComposed(TForm2& layout) {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
     }
-    BusyCursor busy;
-    exportPdf(layout, path, m_form.document().inlayPrint);
+    try {
+        BusyCursor busy;
+        exportPdf(pages, path, pages.inlayPrint);
+    } catch (const std::exception& e) {
+        m_form.commandFailed(CommandFailure::from(e));
+    }
 }
 
 bool PrintCommand::showPrintDialog(QPrinter& printer) {

@@ -10,12 +10,12 @@ class QPrinter;
 
 namespace pw {
 
+struct ComposedPages;
 class TForm1;
-class TForm2;
 
 // The window's printing: the print step of composition (the printer dialog, then the jobs) and
 // File > Export PDF. The printer chosen in the dialog stays the current printer for later jobs.
-// Errors of the printer or the PDF engine travel on to the application's crash report.
+// Errors of the printer or the PDF engine reach the crash report as the window's command failures.
 class PrintCommand : public QObject {
     Q_OBJECT
 public:
@@ -25,9 +25,9 @@ public:
     // The File menu's "Export PDF ..." entry.
     QAction* exportPdfAction() const { return m_exportPdf; }
 
-    // What composition hands its "T" mode to. Without any printer on the system it says so and offers
-    // a PDF instead; a cancelled dialog prints nothing and says nothing.
-    void printStep(TForm2& layout);
+    // What composition's Print mode hands its pages to. Without any printer on the system it says so
+    // and offers a PDF instead; a cancelled dialog prints nothing and says nothing.
+    void print(ComposedPages& pages);
     // Asks for a file name, composes and writes the PDF.
     void exportPdfClick();
 
@@ -43,7 +43,7 @@ private:
     bool showPrintDialog(QPrinter& printer);
     QString showPdfDialog();
     bool offerPdfInstead();
-    void exportComposed(TForm2& layout);
+    void exportComposed(ComposedPages& pages);
 
     TForm1& m_form;
     QAction* m_exportPdf = nullptr;

@@ -45,8 +45,8 @@ void label(const char* name, QWidget* page, int x, int y) {
 
 } // namespace
 
-TrackEditor::TrackEditor(CoverDocument& doc, QWidget* page, QListWidget* trackList)
-    : QObject(page), m_doc(doc), m_page(page), m_list(trackList) {
+TrackEditor::TrackEditor(CoverSession& session, QWidget* page, QListWidget* trackList)
+    : QObject(page), m_session(session), m_page(page), m_list(trackList) {
     buildControls();
     buildButtons();
     buildOtherGroup();
@@ -153,10 +153,43 @@ int TrackEditor::selectedRow() const {
     return selected.isEmpty() ? -1 : m_list->row(selected.first());
 }
 
+bool TrackEditor::changeTracks(const QString& stepName,
+                               const std::function<void(QList<TrackEntry>&)>& change) {
+    // The list is brought in step by the caller, not by the window's view of the change.
+    m_editing = true;
+    bool changed = false;
+    try {
+        changed = m_session.edit(stepName, [&](CoverDocument& d) { change(d.tracks); });
+    } catch (...) {
+        m_editing = false;
+        throw;
+    }
+    m_editing = false;
+    if (changed) {
+        Q_EMIT tracksChanged();
+    }
+    return changed;
+}
+
+void TrackEditor::syncTracks() {
+    if (m_editing) {
+        return;
+    }
+    bool same = m_list->count() == tracks().size();
+    for (int i = 0; same && i < m_list->count(); ++i) {
+        const QListWidgetItem* item = m_list->item(i);
+        same = item->text() == tracks()[i].displayLine() &&
+               (item->checkState() == Qt::Checked) == tracks()[i].print;
+    }
+    if (!same) {
+        showTracks();
+    }
+}
+
 void TrackEditor::showTracks() {
     m_filling = true;
     m_list->clear();
-    for (const TrackEntry& t : m_doc.tracks) {
+    for (const TrackEntry& t : tracks()) {
         auto* item = new QListWidgetItem(t.displayLine(), m_list);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(t.print ? Qt::Checked : Qt::Unchecked);
@@ -165,40 +198,37 @@ void TrackEditor::showTracks() {
 }
 
 void TrackEditor::choosePrint(tracklist::PrintChoice choice) {
-    if (tracklist::choosePrint(m_doc.tracks, choice)) {
+    if (changeTracks(QStringLiteral("Print choice"),
+                     [choice](QList<TrackEntry>& list) { tracklist::choosePrint(list, choice); })) {
         showFlags();
-        Q_EMIT tracksChanged();
     }
 }
 
 void TrackEditor::showFlags() {
     m_filling = true;
-    for (int i = 0; i < m_list->count() && i < m_doc.tracks.size(); ++i) {
-        m_list->item(i)->setCheckState(m_doc.tracks[i].print ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < m_list->count() && i < tracks().size(); ++i) {
+        m_list->item(i)->setCheckState(tracks()[i].print ? Qt::Checked : Qt::Unchecked);
     }
     m_filling = false;
 }
 
 void TrackEditor::printFlagChanged(QListWidgetItem* item) {
     const int row = m_list->row(item);
-    if (m_filling || row < 0 || row >= m_doc.tracks.size()) {
+    if (m_filling || row < 0 || row >= tracks().size()) {
         return;
     }
     const bool print = item->checkState() == Qt::Checked;
-    if (m_doc.tracks[row].print != print) {
-        m_doc.tracks[row].print = print;
-        Q_EMIT tracksChanged();
-    }
+    changeTracks(QStringLiteral("Track %1").arg(row + 1), [row, print](QList<TrackEntry>& list) { list[row].print = print; });
 }
 
 void TrackEditor::TrackListClick() {
     const int i = selectedRow();
-    if (i < 0 || i >= m_doc.tracks.size()) {
+    if (i < 0 || i >= tracks().size()) {
         return;
     }
     m_number->setText(QString::number(i + 1));
-    m_name->setText(m_doc.tracks[i].title);
-    m_length->setText(m_doc.tracks[i].length);
+    m_name->setText(tracks()[i].title);
+    m_length->setText(tracks()[i].length);
     m_lengthBefore = m_length->displayText();
     m_refusalShown = false;
 }
@@ -206,38 +236,45 @@ void TrackEditor::TrackListClick() {
 // The track is the one "No." names, which Show track made the selected one; its line is rewritten
 // so that the list never shows what the track does not hold.
 void TrackEditor::CHTrackExecute() {
-    if (m_number->text().isEmpty() || m_doc.tracks.isEmpty() || selectedRow() < 0) {
+    if (m_number->text().isEmpty() || tracks().isEmpty() || selectedRow() < 0) {
         return;
     }
     const int index = m_number->text().toInt() - 1;
-    if (index < 0 || index >= m_doc.tracks.size() || index >= m_list->count()) {
+    if (index < 0 || index >= tracks().size() || index >= m_list->count()) {
         return;
     }
-    const TrackEntry before = m_doc.tracks[index];
-    tracklist::applyTrack(m_doc.tracks, index, m_name->text(), m_length->displayText());
-    m_list->item(index)->setText(m_doc.tracks[index].displayLine());
+    const QString name = m_name->text();
+    const QString length = m_length->displayText();
+    changeTracks(QStringLiteral("Track %1").arg(index + 1), [&](QList<TrackEntry>& list) {
+        tracklist::applyTrack(list, index, name, length);
+    });
+    m_list->item(index)->setText(tracks()[index].displayLine());
     m_name->setModified(false);
     m_length->setModified(false);
     m_lengthBefore = m_length->displayText();
-    if (m_doc.tracks[index] != before) {
-        Q_EMIT tracksChanged();
-    }
 }
 
 void TrackEditor::FlatButton10Click() {
-    tracklist::insertTrack(m_doc.tracks);
-    const TrackEntry& t = m_doc.tracks.last();
     m_filling = true;
+    changeTracks(QStringLiteral("Track %1").arg(tracks().size() + 1),
+                 [](QList<TrackEntry>& list) { tracklist::insertTrack(list); });
+    const TrackEntry& t = tracks().last();
     auto* item = new QListWidgetItem(t.displayLine(), m_list);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     m_filling = false;
-    Q_EMIT tracksChanged();
 }
 
 void TrackEditor::FlatButton3Click() {
     const int i = selectedRow();
-    if (m_doc.tracks.isEmpty() || i < 0 || !tracklist::removeTrack(m_doc.tracks, i)) {
+    if (tracks().isEmpty() || i < 0 || i >= tracks().size()) {
+        return;
+    }
+    m_filling = true;
+    const bool removed = changeTracks(QStringLiteral("Track %1").arg(i + 1),
+                                      [i](QList<TrackEntry>& list) { tracklist::removeTrack(list, i); });
+    m_filling = false;
+    if (!removed) {
         return;
     }
     // setText, unlike clear, leaves the fields unmodified: an emptied Length is not an edit to refuse.
@@ -250,7 +287,6 @@ void TrackEditor::FlatButton3Click() {
     m_list->setCurrentItem(nullptr);
     m_list->clearSelection();
     m_filling = false;
-    Q_EMIT tracksChanged();
 }
 
 void TrackEditor::FlatButton12Click() {
@@ -275,9 +311,9 @@ void TrackEditor::FlatButton11Click() {
         showError(e.message());
         return;
     }
-    tracklist::replaceAllTracks(m_doc.tracks, tracks);
+    changeTracks(QStringLiteral("Read Audio CD"),
+                 [&tracks](QList<TrackEntry>& list) { tracklist::replaceAllTracks(list, tracks); });
     showTracks();
-    Q_EMIT tracksChanged();
 }
 
 bool TrackEditor::leaveFields() {

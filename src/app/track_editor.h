@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/cover_document.h"
+#include "session/cover_session.h"
 #include "platform/cd_device.h"
 #include "tracks/track_list.h"
 
@@ -23,7 +24,7 @@ class DrivePicker;
 class TrackEditor : public QObject {
     Q_OBJECT
 public:
-    TrackEditor(CoverDocument& doc, QWidget* page, QListWidget* trackList);
+    TrackEditor(CoverSession& session, QWidget* page, QListWidget* trackList);
     ~TrackEditor() override;
 
     QWidget* page() const { return m_page; }
@@ -34,6 +35,9 @@ public:
     // Shows the document's tracks again after a whole-list operation (New, Load, reading a CD,
     // CDDB titles): no line is selected and the editor fields keep what they show.
     void showTracks();
+    // Shows the document's tracks when the list does not show them already (after an undo or redo);
+    // a list that matches keeps its selection.
+    void syncTracks();
 
     void TrackListClick();    // Show track (also "Edit")
     void CHTrackExecute();    // Apply
@@ -69,8 +73,11 @@ private:
     bool leaveFields();
     bool lengthRefused();
     void showError(const QString& message);
+    const QList<TrackEntry>& tracks() const { return m_session.document().tracks; }
+    // Changes the track list as one undo step; true when it changed.
+    bool changeTracks(const QString& stepName, const std::function<void(QList<TrackEntry>&)>& change);
 
-    CoverDocument& m_doc;
+    CoverSession& m_session;
     QWidget* m_page;
     QListWidget* m_list;
     QLineEdit* m_number = nullptr;
@@ -79,6 +86,7 @@ private:
     QString m_lengthBefore;
     bool m_refusalShown = false;
     bool m_filling = false;
+    bool m_editing = false; // a change of this page is being made
     DrivePicker* m_drives = nullptr;
 };
 

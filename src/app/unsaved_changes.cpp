@@ -1,6 +1,5 @@
 #include "app/unsaved_changes.h"
 
-#include "app/application.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
 
@@ -8,35 +7,12 @@
 #include <QMessageBox>
 
 namespace pw {
-namespace {
-
-// The content a cover file keeps: everything but where it lives and how it was stored.
-CoverDocument content(CoverDocument doc) {
-    doc.fileName.clear();
-    doc.saveType = SaveType::Plain;
-    doc.dataVersion.clear();
-    return doc;
-}
-
-} // namespace
-
 UnsavedChanges::UnsavedChanges(TForm1& form) : m_form(form) {
     ask = [this](const QString& text) { return showQuestion(text); };
 }
 
-void UnsavedChanges::edited() {
-    m_modified = true;
-    m_form.setWindowModified(true);
-}
-
-void UnsavedChanges::reset() {
-    m_modified = false;
-    m_kept = content(m_form.document());
-    m_form.setWindowModified(false);
-}
-
 bool UnsavedChanges::isModified() const {
-    return m_modified || !(content(m_form.document()) == m_kept);
+    return m_form.session().isModified();
 }
 
 bool UnsavedChanges::confirmDiscard() {
@@ -52,15 +28,8 @@ bool UnsavedChanges::confirmDiscard() {
     case Answer::Save:
         break;
     }
-    try {
-        return m_form.fileCommands().Save1Click();
-    } catch (const std::exception& e) {
-        // The failed save is reported as any other error; the action it was asked for does not run.
-        if (auto* app = PlatterwiseApplication::instance()) {
-            app->handleException(&m_form, e);
-        }
-        return false;
-    }
+    // A failed save is reported by the session; the action it was asked for does not run.
+    return m_form.fileCommands().Save1Click();
 }
 
 UnsavedChanges::Answer UnsavedChanges::showQuestion(const QString& text) {

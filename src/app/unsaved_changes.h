@@ -15,10 +15,7 @@ class UnsavedChanges {
 public:
     explicit UnsavedChanges(TForm1& form);
 
-    // An edit was made: the window title shows "*".
-    void edited();
-    // The document now matches its file (saved, loaded) or is new: nothing to ask about.
-    void reset();
+    // Whether the session holds edits that no save has kept.
     bool isModified() const;
 
     // Asks "Save changes to "NAME"?" when the document is modified and runs the chosen answer.
@@ -33,10 +30,6 @@ private:
     Answer showQuestion(const QString& text);
 
     TForm1& m_form;
-    bool m_modified = false;
-    // The document as last saved, loaded or made new: edits made by code that did not report them
-    // still count when the content differs.
-    CoverDocument m_kept;
 };
 
 } // namespace pw

@@ -1,11 +1,8 @@
 # src/base/: what every layer needs: the error type, the ANSI code-page border, little-endian byte helpers,
-# the string and version resources of program files.
+# the regular-file check.
 set(PW_LAYER_SOURCES
   error.h error.cpp
   regular_file.h regular_file.cpp
   ansi_text.h ansi_text.cpp
   byte_io.h
-  pe_resources.h pe_resources.cpp
-  string_table.h string_table.cpp
-  file_version_record.h file_version_record.cpp
 )

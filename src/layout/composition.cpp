@@ -70,28 +70,34 @@ QString Composition::spineText(const CoverDocument& doc) {
     return QStringLiteral("%1 - %2").arg(doc.titleText, doc.subtitleText);
 }
 
-void Composition::compose(const CoverDocument& doc) {
-    TLightRep& page = m_layout.LightRep1;
+ComposedPages designedPages() {
+    TForm2 designed;
+    return ComposedPages{std::move(designed.LightRep1), std::move(designed.LightRep2), std::nullopt, false};
+}
+
+ComposedPages Composition::compose(const CoverDocument& doc) {
+    ComposedPages pages = designedPages();
+    pages.inlayPrint = doc.inlayPrint;
+    TLightRep& page = pages.LightRep1;
     const QString spine = spineText(doc);
 
-    for (const char* name : {"LRItem13", "LRItem14", "Listing", "Listing2"}) {
-        page.box(QString::fromLatin1(name)).text.clear();
+    for (FrontBackBox b : {FrontBackBox::LRItem13, FrontBackBox::LRItem14, FrontBackBox::Listing, FrontBackBox::Listing2}) {
+        page.box(b).text.clear();
     }
-    LayoutBox& listing = page.box(QStringLiteral("Listing"));
-    LayoutBox& listing2 = page.box(QStringLiteral("Listing2"));
+    LayoutBox& listing = page.box(FrontBackBox::Listing);
+    LayoutBox& listing2 = page.box(FrontBackBox::Listing2);
     listing.font.name = doc.backFont;
     listing2.font.name = doc.backFont;
     listing.width = doc.trackListStyle == 2 ? 517 : 257;
 
-    LayoutBox& back = page.box(QStringLiteral("LRImage2"));
-    composePictureBox(page.box(QStringLiteral("LRImage1")), doc.picture(Side::Front), doc.frontColor,
-                      doc.frontBorder);
+    LayoutBox& back = page.box(FrontBackBox::LRImage2);
+    composePictureBox(page.box(FrontBackBox::LRImage1), doc.picture(Side::Front), doc.frontColor, doc.frontBorder);
     if (doc.frontData) {
-        composeTitles(doc);
+        composeTitles(page, doc);
     }
 
-    LayoutBox& left = page.box(QStringLiteral("LRImage3"));
-    LayoutBox& right = page.box(QStringLiteral("LRImage4"));
+    LayoutBox& left = page.box(FrontBackBox::LRImage3);
+    LayoutBox& right = page.box(FrontBackBox::LRImage4);
     left.picture = BoxPicture();
     right.picture = BoxPicture();
     right.left = back.width - SpineWidth;
@@ -104,7 +110,7 @@ void Composition::compose(const CoverDocument& doc) {
     listing.left = 580;
     listing2.left = 580;
     if (doc.backTrackList) {
-        composeListing(doc);
+        composeListing(pages, doc);
     }
 
     const PictureSlot& backSlot = doc.picture(Side::Back);
@@ -117,7 +123,7 @@ void Composition::compose(const CoverDocument& doc) {
         right.picture = strip;
     }
 
-    LayoutBox& mark = page.box(QStringLiteral("LRItem1"));
+    LayoutBox& mark = page.box(FrontBackBox::LRItem1);
     if (doc.backPrint) {
         mark.text = QStringLiteral("|");
     } else {
@@ -126,39 +132,38 @@ void Composition::compose(const CoverDocument& doc) {
         right.picture = BoxPicture();
         mark.text.clear();
     }
-    for (int n : {2, 3, 4, 9, 10, 11, 12}) {
-        page.box(QStringLiteral("LRItem%1").arg(n)).text = mark.text;
+    for (FrontBackBox b : {FrontBackBox::LRItem2, FrontBackBox::LRItem3, FrontBackBox::LRItem4, FrontBackBox::LRItem9,
+                           FrontBackBox::LRItem10, FrontBackBox::LRItem11, FrontBackBox::LRItem12}) {
+        page.box(b).text = mark.text;
     }
 
     if (doc.backData && doc.backPrint) {
-        composeSpines(doc, spine);
+        composeSpines(page, doc, spine);
     }
 
-    composePictureBox(m_layout.LightRep2.box(QStringLiteral("LRImage5")), doc.picture(Side::Inlay),
-                      doc.inlayColor, doc.inlayBorder);
+    composePictureBox(pages.LightRep2.box(InlayBox::LRImage5), doc.picture(Side::Inlay), doc.inlayColor,
+                      doc.inlayBorder);
+    return pages;
 }
 
-void Composition::composeTitles(const CoverDocument& doc) {
-    TLightRep& page = m_layout.LightRep1;
-    LayoutBox& title = page.box(QStringLiteral("LRItem13"));
-    LayoutBox& subtitle = page.box(QStringLiteral("LRItem14"));
+void Composition::composeTitles(TLightRep& page, const CoverDocument& doc) {
+    LayoutBox& title = page.box(FrontBackBox::LRItem13);
+    LayoutBox& subtitle = page.box(FrontBackBox::LRItem14);
     setTitleBox(title, doc.titleText, doc.titleFont, doc.titleSize, doc.titleColor, doc.titleAlignment);
     subtitle.top = title.top + title.height;
     setTitleBox(subtitle, doc.subtitleText, doc.subtitleFont, doc.subtitleSize, doc.subtitleColor,
                 doc.subtitleAlignment);
 }
 
-void Composition::composeListing(const CoverDocument& doc) {
-    if (m_notice) {
-        QStringList lines;
-        for (const TrackEntry& t : doc.tracks) {
-            lines << t.displayLine();
-        }
-        m_notice(lines);
+void Composition::composeListing(ComposedPages& pages, const CoverDocument& doc) {
+    QStringList lines;
+    for (const TrackEntry& t : doc.tracks) {
+        lines << t.displayLine();
     }
-    TLightRep& page = m_layout.LightRep1;
-    LayoutBox& listing = page.box(QStringLiteral("Listing"));
-    LayoutBox& listing2 = page.box(QStringLiteral("Listing2"));
+    pages.listing = lines;
+    TLightRep& page = pages.LightRep1;
+    LayoutBox& listing = page.box(FrontBackBox::Listing);
+    LayoutBox& listing2 = page.box(FrontBackBox::Listing2);
     listing.left = 28;
     listing2.left = 288;
     const QFont font = listingFont(listing.font.name);
@@ -172,12 +177,12 @@ void Composition::composeListing(const CoverDocument& doc) {
     }
 }
 
-void Composition::composeSpines(const CoverDocument& doc, const QString& text) {
-    TLightRep& page = m_layout.LightRep1;
+void Composition::composeSpines(TLightRep& page, const CoverDocument& doc, const QString& text) {
     const SpineAngles angles = spineAngles(doc.spineDirection);
-    const std::pair<const char*, int> strips[2] = {{"LRImage3", angles.left}, {"LRImage4", angles.right}};
-    for (const auto& [name, angle] : strips) {
-        LayoutBox& box = page.box(QString::fromLatin1(name));
+    const std::pair<FrontBackBox, int> strips[2] = {{FrontBackBox::LRImage3, angles.left},
+                                                    {FrontBackBox::LRImage4, angles.right}};
+    for (const auto& [id, angle] : strips) {
+        LayoutBox& box = page.box(id);
         if (box.picture.isEmpty() || !box.picture.recipe()) {
             continue;
         }

@@ -1,39 +1,43 @@
 #pragma once
 
 #include "document/cover_document.h"
+#include "layout/layout_form.h"
 
-#include <functional>
+#include <optional>
 #include <QStringList>
 
 namespace pw {
 
-class TForm2;
+// The two pages as composition filled them from one document: what the preview, a printer and a PDF draw.
+struct ComposedPages {
+    TLightRep LightRep1{QStringLiteral("LightRep1")}; // the front-and-back sheet
+    TLightRep LightRep2{QStringLiteral("LightRep2")}; // the inlay sheet
+    // The whole track list, one display line each, when the listing was laid out: the window shows it
+    // (the "Vypis" box) before the pages are drawn.
+    std::optional<QStringList> listing;
+    bool inlayPrint = false; // whether the inlay sheet is printed
+};
+
+// The designed pages before composition has set anything (what a layout shows before any document).
+ComposedPages designedPages();
+
+// What composition is run for: composing alone, showing the preview ("S") or printing ("T").
+enum class ComposeMode { ComposeOnly, Preview, Print };
 
 // Fills every box of the print layout from the document, in full on every run, so that what is
 // rendered afterwards always shows the document as it is now.
 class Composition {
 public:
-    // Shown the whole track list, one display line each, before the listing is laid out (the window's
-    // "Vypis" box). Batch mode and tests leave it unset.
-    using ListingNotice = std::function<void(const QStringList& lines)>;
-
-    explicit Composition(TForm2& layout) : m_layout(layout) {}
-
-    void setListingNotice(ListingNotice notice) { m_notice = std::move(notice); }
-
-    // The composition steps up to the inlay; the caller then previews or prints the layout.
-    void compose(const CoverDocument& doc);
+    // The designed layout with every box set from the document.
+    static ComposedPages compose(const CoverDocument& doc);
 
     // "%s - %s" of title and subtitle, or the title alone when the subtitle is empty.
     static QString spineText(const CoverDocument& doc);
 
 private:
-    void composeTitles(const CoverDocument& doc);
-    void composeListing(const CoverDocument& doc);
-    void composeSpines(const CoverDocument& doc, const QString& text);
-
-    TForm2& m_layout;
-    ListingNotice m_notice;
+    static void composeTitles(TLightRep& page, const CoverDocument& doc);
+    static void composeListing(ComposedPages& pages, const CoverDocument& doc);
+    static void composeSpines(TLightRep& page, const CoverDocument& doc, const QString& text);
 };
 
 } // namespace pw

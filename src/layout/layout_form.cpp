@@ -88,6 +88,7 @@ void TForm2::buildFrontBackPage() {
     p.addBox(pictureBox("LRImage3", 0, 532, 21, 445, false));
     p.addBox(listingBox("Listing", 28));
     p.addBox(listingBox("Listing2", 288));
+    Q_ASSERT(p.box(FrontBackBox::Listing2).name == QLatin1String("Listing2"));
 }
 
 void TForm2::buildInlayPage() {

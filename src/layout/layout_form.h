@@ -1,12 +1,40 @@
 #pragma once
 
 #include "layout/light_rep.h"
-#include "layout/scaled_picture_cache.h"
 
 namespace pw {
 
-// The hidden print layout: the front-and-back page and the inlay page with every box at its start
-// settings. It lives as long as the program; composition fills its boxes before each rendering.
+// The boxes of the front-and-back page (LightRep1), in drawing order.
+enum class FrontBackBox {
+    LRImage2, // the back card's picture
+    LRImage1, // the front's picture
+    LRItem1,  // crop marks LRItem1 … LRItem12
+    LRItem2,
+    LRItem3,
+    LRItem4,
+    LRItem5,
+    LRItem6,
+    LRItem7,
+    LRItem8,
+    LRItem9,
+    LRItem10,
+    LRItem11,
+    LRItem12,
+    LRItem13, // the title on the front
+    LRItem14, // the subtitle on the front
+    LRImage4, // the right spine strip
+    LRImage3, // the left spine strip
+    Listing,  // the track listing's first column
+    Listing2, // its second column
+};
+
+// The boxes of the inlay page (LightRep2).
+enum class InlayBox {
+    LRImage5, // the inlay's picture
+};
+
+// The print layout as designed: the front-and-back page and the inlay page with every box at its start
+// settings. Composition starts each run from a fresh copy, so nothing of one document stays for the next.
 class TForm2 {
 public:
     TForm2();
@@ -14,14 +42,9 @@ public:
     TLightRep LightRep1{QStringLiteral("LightRep1")};
     TLightRep LightRep2{QStringLiteral("LightRep2")};
 
-    // Resampled copies of the pictures last put into the boxes.
-    ScaledPictureCache& pictureCache() { return m_cache; }
-
 private:
     void buildFrontBackPage();
     void buildInlayPage();
-
-    ScaledPictureCache m_cache;
 };
 
 } // namespace pw

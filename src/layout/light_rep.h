@@ -9,6 +9,9 @@
 
 namespace pw {
 
+enum class PaperSize { A4 };
+enum class PageOrientation { Portrait, Landscape };
+
 // One report page: an A4 sheet with one layout area that holds boxes in drawing order.
 class TLightRep {
 public:
@@ -20,8 +23,8 @@ public:
     QString objectName() const { return m_name; }
 
     // Page settings.
-    QString PaperSize = QStringLiteral("psA4");
-    QString Orientation = QStringLiteral("poPortrait");
+    PaperSize paperSize = PaperSize::A4;
+    PageOrientation orientation = PageOrientation::Portrait;
     int MarginTop = 36;
     int MarginLeft = 36;
     int MarginRight = 36;
@@ -39,9 +42,10 @@ public:
     QSize areaSize;
 
     LayoutBox& addBox(LayoutBox box);
-    // The box of that name; throws pw::Error when there is none.
-    LayoutBox& box(const QString& name);
-    const LayoutBox& box(const QString& name) const;
+    // A box by its place in drawing order, named by the page's own enumeration (FrontBackBox,
+    // InlayBox in layout_form.h), so that a box's name is checked by the compiler.
+    template <typename Id> LayoutBox& box(Id id) { return m_boxes.at(static_cast<size_t>(id)); }
+    template <typename Id> const LayoutBox& box(Id id) const { return m_boxes.at(static_cast<size_t>(id)); }
     const std::vector<LayoutBox>& boxes() const { return m_boxes; }
 
     State state() const { return m_state; }

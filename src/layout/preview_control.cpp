@@ -1,7 +1,7 @@
 #include "layout/preview_control.h"
 
 #include "base/error.h"
-#include "layout/layout_form.h"
+#include "layout/composition.h"
 #include "layout/page_renderer.h"
 
 #include <QPainter>
@@ -49,11 +49,12 @@ void TLRPreviewControl::EndPreview() {
     }
 }
 
-QImage renderPreview(TForm2& layout, TLRPreviewControl& control, PreviewView view, int zoom) {
-    TLightRep& page = view == PreviewView::Inlay ? layout.LightRep2 : layout.LightRep1;
+QImage renderPreview(ComposedPages& pages, TLRPreviewControl& control, PreviewView view, int zoom,
+                     ScaledPictureCache* cache) {
+    TLightRep& page = view == PreviewView::Inlay ? pages.LightRep2 : pages.LightRep1;
     control.StartPreview(page, page.areaSize);
     try {
-        control.RenderPreviewPage(0, 0, zoom, &layout.pictureCache());
+        control.RenderPreviewPage(0, 0, zoom, cache);
     } catch (...) {
         control.EndPreview();
         throw;

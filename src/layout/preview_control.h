@@ -5,8 +5,8 @@
 
 namespace pw {
 
+struct ComposedPages;
 class ScaledPictureCache;
-class TForm2;
 class TLightRep;
 
 // The preview renderer: keeps one off-screen canvas the size of the preview image, renders a page at
@@ -34,7 +34,9 @@ private:
 
 enum class PreviewView { FrontBack, Inlay };
 
-// The preview step of composition: the chosen page on an image as large as its layout area.
-QImage renderPreview(TForm2& layout, TLRPreviewControl& control, PreviewView view, int zoom);
+// The preview step of composition: the chosen page on an image as large as its layout area. Pictures
+// are resampled through `cache` when one is given, so that a later preview of the same pictures is quick.
+QImage renderPreview(ComposedPages& pages, TLRPreviewControl& control, PreviewView view, int zoom,
+                     ScaledPictureCache* cache = nullptr);
 
 } // namespace pw

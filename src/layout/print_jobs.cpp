@@ -2,30 +2,23 @@
 
 #include "base/error.h"
 #include "base/regular_file.h"
-#include "layout/layout_form.h"
-#include "layout/page_printer.h"
+#include "layout/composition.h"
+#include "layout/page_renderer.h"
+#include "layout/scaled_picture_cache.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <QFileInfo>
-#include <QPrinter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryFile>
 #include <sys/stat.h>
 
 namespace pw {
 
 namespace {
-
-void printPages(PagePrinter& printer, TForm2& layout, bool inlayPrint) {
-    for (TLightRep* page : {&layout.LightRep1, &layout.LightRep2}) {
-        if (page == &layout.LightRep2 && !inlayPrint) {
-            break;
-        }
-        printer.StartPrint(*page);
-        printer.PrintPage();
-        printer.EndPrint();
-    }
-}
 
 // Read and write for everyone the process's umask allows, as a newly created file would be.
 QFile::Permissions newFilePermissions() {
@@ -44,15 +37,64 @@ QFile::Permissions newFilePermissions() {
     return p;
 }
 
-} // namespace
-
-int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint) {
-    PagePrinter jobs(printer, PagePrinter::Mode::Jobs, &layout.pictureCache());
-    printPages(jobs, layout, inlayPrint);
-    return jobs.sheetsPrinted();
+QPageLayout sheetLayout(const TLightRep& page) {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
+                                                                      : QPageLayout::Portrait,
+                       QMarginsF()); // a PDF has no unprintable border
 }
 
-void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
+// Each job prints its one page when the page range holds page 1, as on a printer; a range that ends
+// before it begins is refused before anything is written.
+bool printsItsPage(const TLightRep& page) {
+    if (page.LastPage != 0 && page.LastPage < page.FirstPage) {
+        throw Error(QStringLiteral("The page range of %1 ends before it begins (pages %2 to %3).")
+                        .arg(page.objectName())
+                        .arg(page.FirstPage)
+                        .arg(page.LastPage));
+    }
+    return page.FirstPage <= 1 && (page.LastPage == 0 || page.LastPage >= 1);
+}
+
+// The sheets of the jobs as pages of one PDF document, each drawn at the writer's resolution.
+void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
+    std::vector<TLightRep*> sheets;
+    for (TLightRep* page : {&pages.LightRep1, &pages.LightRep2}) {
+        if (page == &pages.LightRep2 && !inlayPrint) {
+            break;
+        }
+        if (printsItsPage(*page)) {
+            sheets.push_back(page);
+        }
+    }
+    if (sheets.empty()) {
+        throw Error(QStringLiteral("No page of the covers is in its page range."));
+    }
+    pdf.setTitle(pages.LightRep1.Title);
+    pdf.setPageLayout(sheetLayout(*sheets.front()));
+    ScaledPictureCache cache;
+    QPainter painter;
+    if (!painter.begin(&pdf)) {
+        throw Error(QStringLiteral("Cannot start the PDF document."));
+    }
+    const double scale = pdf.logicalDpiY() / 96.0;
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        if (i > 0) {
+            pdf.setPageLayout(sheetLayout(*sheets[i]));
+            if (!pdf.newPage()) {
+                throw Error(QStringLiteral("Cannot start a new page of the PDF document."));
+            }
+        }
+        PageRenderer::render(painter, *sheets[i], scale, QPoint(), &cache);
+    }
+    if (!painter.end()) {
+        throw Error(QStringLiteral("Cannot finish the PDF document."));
+    }
+}
+
+} // namespace
+
+void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi) {
     requireNameOfItsOwn(path);
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
@@ -60,18 +102,14 @@ void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
     if (!part.open()) {
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, part.errorString()));
     }
-    part.close(); // the printer writes it by name; it is removed unless renamed below
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(part.fileName());
-    printer.setResolution(dpi);
-    printer.setFullPage(true); // a PDF has no unprintable border
-    printer.setCreator(QStringLiteral("Platterwise"));
     {
-        PagePrinter jobs(printer, PagePrinter::Mode::OneDocument, &layout.pictureCache());
-        printPages(jobs, layout, inlayPrint);
-        jobs.finish();
+        QPdfWriter pdf(&part);
+        pdf.setResolution(dpi);
+        pdf.setCreator(QStringLiteral("Platterwise"));
+        writeSheets(pdf, pages, inlayPrint);
+    }
+    if (!part.flush() || part.error() != QFileDevice::NoError) {
+        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, part.errorString()));
     }
     const QByteArray from = QFile::encodeName(part.fileName());
     const QByteArray to = QFile::encodeName(target.absoluteFilePath());

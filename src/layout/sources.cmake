@@ -12,6 +12,5 @@ set(PW_LAYER_SOURCES
   track_listing.h track_listing.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp
-  page_printer.h page_printer.cpp
   print_jobs.h print_jobs.cpp
 )

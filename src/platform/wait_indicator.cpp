@@ -1,7 +1,8 @@
 #include "platform/wait_indicator.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "platform/busy_cursor.h"
+
+#include <optional>
 
 namespace pw {
 namespace {
@@ -10,15 +11,19 @@ namespace {
 class CursorOnly : public WaitIndicator {
 public:
     void begin(const QString&, std::function<void()>) override {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        if (m_depth++ == 0) {
+            m_cursor.emplace();
         }
     }
     void end() override {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::restoreOverrideCursor();
+        if (m_depth > 0 && --m_depth == 0) {
+            m_cursor.reset();
         }
     }
+
+private:
+    int m_depth = 0;
+    std::optional<BusyCursor> m_cursor;
 };
 
 CursorOnly g_cursorOnly;

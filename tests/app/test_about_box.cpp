@@ -2,7 +2,7 @@
 #include "app/scrolling_credits.h"
 #include "app/splash_window.h"
 #include "app/url_label.h"
-#include "app/version.h"
+#include "cli/version.h"
 #include "fixtures/pe_fixture.h"
 
 #include <QDesktopServices>

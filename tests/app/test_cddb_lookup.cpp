@@ -1,7 +1,7 @@
 // The "CDDB" button, the "Select album" dialog, the busy state and --cddb-lookup, with disc images and
 // a CDDB server on 127.0.0.1.
-#include "../tracks/cddb_test_server.h"
-#include "../tracks/disc_image_fixture.h"
+#include "tests/tracks/cddb_test_server.h"
+#include "tests/tracks/disc_image_fixture.h"
 #include "app/album_dialog.h"
 #include "app/busy_state.h"
 #include "app/cddb_lookup_controller.h"
@@ -87,11 +87,12 @@ class TestCddbLookup : public QObject {
     QPushButton* cddbButton() { return m_form->findChild<QPushButton*>(QStringLiteral("FlatButton15")); }
 
     void setTracks(int n) {
-        m_form->document().tracks.clear();
-        for (int i = 0; i < n; ++i) {
-            m_form->document().tracks.append(
-                {QStringLiteral("Old %1").arg(i + 1), QStringLiteral("0%1:00").arg(i + 1), true});
-        }
+        m_form->session().edit(QStringLiteral("Test tracks"), [n](CoverDocument& d) {
+            d.tracks.clear();
+            for (int i = 0; i < n; ++i) {
+                d.tracks.append({QStringLiteral("Old %1").arg(i + 1), QStringLiteral("0%1:00").arg(i + 1), true});
+            }
+        });
         m_form->trackEditor().showTracks();
     }
     QStringList titles() const {

@@ -1,5 +1,5 @@
-#include "app/cli.h"
-#include "app/cli_layout.h"
+#include "cli/cli.h"
+#include "cli/cli_layout.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // Printing on a real print queue: a private print server on 127.0.0.1 with a PDF queue, the program
 // run as a user scripts it, and the queue's PDF measured with poppler.
-#include "../layout/pdf_sheet.h"
+#include "tests/layout/pdf_sheet.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -47,7 +47,7 @@ class TestCupsPrint : public QObject {
     QProcess m_cupsd;
     QString m_server;
     QString m_queue;
-    QString m_pdfConfig; // the PDF backend reads its settings from the system's print folder only
+    QString m_pdfConfig; // the PDF backend's settings, in the folder the server sees as /etc/cups
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
@@ -94,10 +94,19 @@ class TestCupsPrint : public QObject {
             !writeFile(path(QStringLiteral("conf/cups-files.conf")), files)) {
             return false;
         }
+        // The PDF backend reads its settings from /etc/cups alone. The server runs in a mount namespace of
+        // its own in which a private folder stands at /etc/cups, so the system's folder is never written.
+        QDir(d).mkdir(QStringLiteral("etc-cups"));
+        if (!QFile::copy(QStringLiteral("/etc/cups/cups-pdf.conf"), path(QStringLiteral("etc-cups/cups-pdf.conf")))) {
+            writeFile(path(QStringLiteral("etc-cups/cups-pdf.conf")), QString());
+        }
         m_cupsd.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_cupsd.start(QStringLiteral("/usr/sbin/cupsd"),
-                      {QStringLiteral("-f"), QStringLiteral("-c"), path(QStringLiteral("conf/cupsd.conf")),
-                       QStringLiteral("-s"), path(QStringLiteral("conf/cups-files.conf"))});
+        m_cupsd.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount --bind \"$0\" /etc/cups && exec /usr/sbin/cupsd -f -c \"$1\" -s \"$2\""),
+                       path(QStringLiteral("etc-cups")), path(QStringLiteral("conf/cupsd.conf")),
+                       path(QStringLiteral("conf/cups-files.conf"))});
         if (!m_cupsd.waitForStarted(10000)) {
             return false;
         }
@@ -115,7 +124,7 @@ class TestCupsPrint : public QObject {
 
     bool addQueue() {
         m_queue = QStringLiteral("pwtest%1").arg(::getpid());
-        m_pdfConfig = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(m_queue);
+        m_pdfConfig = path(QStringLiteral("etc-cups/cups-pdf-%1.conf").arg(m_queue)); // /etc/cups to the server
         const QString out = path(QStringLiteral("out"));
         if (!writeFile(m_pdfConfig,
                        QStringLiteral("Out %1\nAnonDirName %1\nSpool %2\nLog %3\n")
@@ -174,7 +183,13 @@ class TestCupsPrint : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         if (::geteuid() != 0) {
-            QSKIP("the PDF queue's backend reads its settings only from /etc/cups: run as root");
+            QSKIP("the PDF queue's backend reads its settings only from /etc/cups, which only root can put a "
+                  "private folder in place of: run as root");
+        }
+        if (QProcess::execute(QStringLiteral("unshare"),
+                              {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                               QStringLiteral("true")}) != 0) {
+            QSKIP("no private mount namespace can be made here for the print server");
         }
         for (const char* tool : {"/usr/sbin/cupsd", "/usr/lib/cups/backend/cups-pdf"}) {
             QVERIFY2(QFile::exists(QString::fromLatin1(tool)), tool);

@@ -1,7 +1,7 @@
 // Every dialog of the designer driven by the keyboard alone: Tab goes round each control that does
 // something, Shift+Tab goes back, a label's underlined letter reaches its box, Enter does the dialog's
 // default and Esc cancels. The scanner dialogs talk to SANE's test scanner.
-#include "../pictures/sane_fixture.h"
+#include "tests/pictures/sane_fixture.h"
 #include "app/about_box.h"
 #include "app/acquire_dialog.h"
 #include "app/album_dialog.h"

@@ -1,13 +1,14 @@
 // The "MusicBrainz" and "CD-TEXT" buttons, the "Select release" dialog by keyboard, and --musicbrainz /
 // --cd-text, with disc images and a MusicBrainz-like server on 127.0.0.1.
-#include "../tracks/disc_image_fixture.h"
-#include "../tracks/musicbrainz_fixture.h"
-#include "../tracks/musicbrainz_test_server.h"
+#include "tests/tracks/disc_image_fixture.h"
+#include "tests/tracks/musicbrainz_fixture.h"
+#include "tests/tracks/musicbrainz_test_server.h"
 #include "app/disc_lookup_controller.h"
 #include "app/drive_picker.h"
 #include "app/main_window.h"
 #include "app/release_dialog.h"
 #include "app/track_editor.h"
+#include "session/cover_session.h"
 #include "tracks/disc_id.h"
 
 #include <QApplication>
@@ -127,8 +128,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
         m_form->discLookup().settings().server = m_server->url();
         m_form->discLookup().settings().coverArtServer = m_server->url();
-        m_form->document().tracks.clear();
-        m_form->trackEditor().showTracks();
     }
     void cleanup() { m_form.reset(); }
 
@@ -136,6 +135,7 @@ private Q_SLOTS:
     // The empty track list is read from the disc first; the choice of check boxes is remembered.
     void chooseTheSecondReleaseByKeyboard() {
         m_form->trackEditor().drives().chooseImage(m_disc);
+        const CoverDocument before = m_form->document();
         QStringList shown;
         whenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<ReleaseDialog*>(modal);
@@ -161,6 +161,9 @@ private Q_SLOTS:
         QVERIFY(m_form->statusBar()->currentMessage().contains(QStringLiteral("Erstes Album")));
         QCOMPARE(QSettings().value(QStringLiteral("lookup/setTitle")).toBool(), true);
         QCOMPARE(QSettings().value(QStringLiteral("lookup/frontPicture")).toBool(), false);
+        // One undo step takes the whole lookup back.
+        m_form->session().undo();
+        QVERIFY(m_form->document() == before);
     }
 
     // Escape cancels: nothing changes.

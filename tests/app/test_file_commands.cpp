@@ -1,4 +1,4 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "app/file_commands.h"
 #include "app/application.h"
 #include "app/crash_report.h"
@@ -32,11 +32,17 @@ class TestFileCommands : public QObject {
     int m_saveAsked = 0;
     std::optional<FileCommands::SaveChoice> m_saveAnswer;
     QString m_openAnswer;
+    QStringList m_reported; // what reached the crash report's box
 
-    // A window whose dialogs answer from the test.
+    // A window whose dialogs answer from the test; the crash report's box answers No.
     std::unique_ptr<TForm1> window() {
         auto form = std::make_unique<TForm1>();
         m_saveAsked = 0;
+        m_reported.clear();
+        crash::setAskHook([this](const QString& text) {
+            m_reported << text;
+            return false;
+        });
         form->fileCommands().askSavePath = [this](const QString&, SaveType) {
             ++m_saveAsked;
             return m_saveAnswer;
@@ -79,7 +85,7 @@ private Q_SLOTS:
         auto form = window();
         const QString target = path("chosen.pwx");
         m_saveAnswer = FileCommands::SaveChoice{target, SaveType(type)};
-        form->document().titleText = QStringLiteral("First");
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.titleText = QStringLiteral("First"); });
         form->Save1Click();
         QCOMPARE(form->document().fileName, target);
         QCOMPARE(form->document().saveType, SaveType(type));
@@ -87,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(readAll(target).startsWith("MSCF"), type == int(SaveType::Compressed));
 
         // Ctrl+S again writes back to the same file without a dialog.
-        form->document().titleText = QStringLiteral("Second");
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.titleText = QStringLiteral("Second"); });
         form->Save1Click();
         QCOMPARE(m_saveAsked, 1);
         CoverDocument back;
@@ -97,16 +103,21 @@ private Q_SLOTS:
         QFile::remove(target);
     }
 
+    // The failure reaches the crash report, and the caller hears that nothing was saved.
     void failedCompressedSaveReachesTheCaller() {
         auto form = window();
+        QStringList& reported = m_reported;
         m_saveAnswer = FileCommands::SaveChoice{path("gone/x.plw.comp"), SaveType::Compressed};
-        QVERIFY_THROWS_EXCEPTION(FileError, form->Saveas1Click());
+        QVERIFY(!form->Saveas1Click());
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported.front().contains(QStringLiteral("gone/x.plw.comp")), qPrintable(reported.front()));
         QVERIFY(!QFileInfo::exists(path("gone")));
+        QCOMPARE(form->document().fileName, form->untitledName());
     }
 
     void saveAsAlwaysAsksAndCancelChangesNothing() {
         auto form = window();
-        form->document().fileName = path("named.pwx");
+        form->session().setFile(path("named.pwx"), SaveType::Plain);
         m_saveAnswer.reset();
         form->Saveas1Click();
         QCOMPARE(m_saveAsked, 1);
@@ -139,7 +150,7 @@ private Q_SLOTS:
         const QString good = path("good.pwx");
         const QString bad = path("bad.pwx");
         auto form = window();
-        form->document().saveType = SaveType::Compressed;
+        form->session().setFile(form->untitledName(), SaveType::Compressed);
         m_saveAnswer = FileCommands::SaveChoice{good, SaveType::Compressed};
         form->Save1Click();
         QFile f(bad);
@@ -149,7 +160,10 @@ private Q_SLOTS:
         const QString title = form->windowTitle();
 
         m_openAnswer = bad;
-        QVERIFY_THROWS_EXCEPTION(Error, form->LoadFirst(false));
+        QVERIFY(!form->LoadFirst(false));
+        QCOMPARE(m_reported.size(), 1);
+        QVERIFY2(m_reported.front().contains(QStringLiteral("No right file format for Platterwise.")),
+                 qPrintable(m_reported.front()));
         QCOMPARE(form->document().fileName, good);
         QCOMPARE(form->document().saveType, SaveType::Compressed);
         QCOMPARE(form->windowTitle(), title);
@@ -205,8 +219,8 @@ private Q_SLOTS:
         QCOMPARE(form->document().titleText, QStringLiteral("Edited"));
         QVERIFY(!form->isWindowModified());
 
-        // An edit the window did not report still counts when the content differs.
-        form->document().note = QStringList{QStringLiteral("set by code")};
+        // An edit made by code goes through the session and counts as well.
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.note = QStringList{QStringLiteral("set by code")}; });
         QVERIFY(form->unsavedChanges().isModified());
         QFile::remove(path("flag.pwx"));
     }
@@ -240,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(reported, 1);
 
         m_saveAnswer = FileCommands::SaveChoice{path("kept.pwx"), SaveType::Plain};
-        form->document().fileName = form->untitledName();
+        form->session().setFile(form->untitledName(), SaveType::Plain);
         QVERIFY(form->close());
         CoverDocument back;
         loadCoverFile(back, path("kept.pwx"));
@@ -258,9 +272,8 @@ private Q_SLOTS:
         QSemaphore workerMayWrite;
         form->fileCommands().beforeBackgroundWrite = [&workerMayWrite] { workerMayWrite.acquire(); };
         form->unsavedChanges().ask = [](const QString&) { return UnsavedChanges::Answer::Discard; };
-        form->document().titleText = QStringLiteral("Saved");
-        form->document().saveType = SaveType::Compressed;
-        form->document().fileName = path("busy.plw.comp");
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.titleText = QStringLiteral("Saved"); });
+        form->session().setFile(path("busy.plw.comp"), SaveType::Compressed);
 
         bool checked = false;
         QTimer::singleShot(0, form.get(), [&] {
@@ -305,8 +318,10 @@ private Q_SLOTS:
             asked = text;
             return false;
         };
-        form->document().titleText = QStringLiteral("Dvořák");
-        form->document().note = QStringList{QStringLiteral("ř €")};
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) {
+            d.titleText = QStringLiteral("Dvořák");
+            d.note = QStringList{QStringLiteral("ř €")};
+        });
         m_saveAnswer = FileCommands::SaveChoice{path("lossy.pwx"), SaveType::Plain};
         const bool saved = form->fileCommands().Save1Click();
         QCOMPARE(saved, question.isEmpty());

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(form.document().isUntitled(form.untitledName()));
         QVERIFY(form.interfaceLanguage());
         QCOMPARE(form.interfaceLanguage()->text(391), std::optional<QString>("T391 ř"));
-        form.document().fileName = "elsewhere/a.pwx";
+        form.session().setFile("elsewhere/a.pwx", SaveType::Plain);
         form.New1Click();
         QCOMPARE(form.windowTitle().remove(QStringLiteral("[*]")), "Platterwise - T114 ř");
         QCOMPARE(form.document().fileName, "T114 ř");

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(menus, QStringList({
                             "&File:&New=Ctrl+N,&Load =Ctrl+O,&Save=Ctrl+S,Save &as ...=Ctrl+Shift+S,|,&Print "
                             "...=Ctrl+P,&Export PDF ...=,|,E&xit=Ctrl+Q",
-                            "&Edit:&Front=Ctrl+1,&Back=Ctrl+2,&InLay=Ctrl+3,&Data=Ctrl+4,&Track=Ctrl+5,|,&"
+                            "&Edit:&Undo=Ctrl+Z,&Redo=Ctrl+Shift+Z,|,&Front=Ctrl+1,&Back=Ctrl+2,&InLay=Ctrl+3,&Data=Ctrl+4,&Track=Ctrl+5,|,&"
                             "Refresh=Ctrl+R",
                             "&Help:&Program help=F1,|,&About=Shift+F1",
                         }));
@@ -126,7 +126,7 @@ private Q_SLOTS:
         }
         QCOMPARE(
             tools.join(QLatin1Char(',')),
-            QStringLiteral("New,Load ,Save,|,Print ...,|,Front,Back,InLay,Data,Track,|,Program help,About,"
+            QStringLiteral("New,Load ,Save,|,Undo,Redo,|,Print ...,|,Front,Back,InLay,Data,Track,|,Program help,About,"
                            "Refresh,|,Exit"));
     }
 
@@ -174,7 +174,7 @@ private Q_SLOTS:
     }
 
     void controlsReachTheDocumentAtOnce() {
-        CoverDocument& d = form->document();
+        const CoverDocument& d = form->document();
         QTest::keyClicks(find<QLineEdit>("FlatEdit1"), QStringLiteral("X"));
         QCOMPARE(d.subtitleText, QStringLiteral("My DiScX"));
         find<QSpinBox>("FlatSpinEditInteger1")->stepBy(1);
@@ -273,9 +273,46 @@ private Q_SLOTS:
         QCOMPARE(names, sorted);
     }
 
+    // Typing in one field is one step; Ctrl+Z takes it back and the "*" follows, Ctrl+Shift+Z and
+    // Ctrl+Y make it again. A picture box, a check box and New are steps of their own.
+    void undoAndRedoFromTheWindow() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        auto* title = find<QLineEdit>("FlatEdit2");
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Blue Train"));
+        find<QCheckBox>("check_back_border")->click();
+        QVERIFY(form->isWindowModified());
+        QCOMPARE(form->undoAction()->text(), QStringLiteral("&Undo Back border"));
+
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!find<QCheckBox>("check_back_border")->isChecked());
+        QCOMPARE(form->undoAction()->text(), QStringLiteral("&Undo Title text"));
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(title->text(), QStringLiteral("My DiSc"));
+        QCOMPARE(form->document().titleText, QStringLiteral("My DiSc"));
+        QVERIFY(!form->isWindowModified());
+        QVERIFY(!form->undoAction()->isEnabled());
+
+        QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(title->text(), QStringLiteral("Blue Train"));
+        QTest::keyClick(form.get(), Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(find<QCheckBox>("check_back_border")->isChecked());
+        QVERIFY(form->isWindowModified());
+
+        form->unsavedChanges().ask = [](const QString&) { return UnsavedChanges::Answer::Discard; };
+        form->New1Click();
+        QVERIFY(!form->isWindowModified());
+        QCOMPARE(form->undoAction()->text(), QStringLiteral("&Undo New"));
+        form->undoAction()->trigger();
+        QCOMPARE(title->text(), QStringLiteral("Blue Train"));
+        QVERIFY(form->isWindowModified());
+    }
+
     void newResetsWhatItResets() {
-        CoverDocument& d = form->document();
-        d.fileName = QStringLiteral("/tmp/x/cover.pwx");
+        const CoverDocument& d = form->document();
+        form->session().setFile(QStringLiteral("/tmp/x/cover.pwx"), SaveType::Plain);
         find<QSpinBox>("FlatSpinEditInteger1")->setValue(60);
         find<QCheckBox>("FlatCheckBox4")->click();
         find<QCheckBox>("check_back_border")->click();
@@ -283,7 +320,7 @@ private Q_SLOTS:
         find<QRadioButton>("RadioButton2")->click();
         form->showEditorTab(3);
         clickNode(find<QTreeWidget>("TreeView1")->topLevelItem(0)->child(4));
-        d.picture(Side::Back).pictureSource = QStringLiteral("/p.bmp");
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& doc) { doc.picture(Side::Back).pictureSource = QStringLiteral("/p.bmp"); });
 
         form->unsavedChanges().ask = [](const QString&) { return UnsavedChanges::Answer::Discard; };
         form->findChild<QAction*>(QStringLiteral("New1"))->trigger();
@@ -319,8 +356,7 @@ private Q_SLOTS:
         QFontComboBox* font = find<QFontComboBox>("FontComboBox1");
         const int i = font->findText(QStringLiteral("DejaVu Sans"), Qt::MatchFixedString);
         QVERIFY(i >= 0);
-        form->document().titleFont = QStringLiteral("dejavu sans");
-        form->showDocument();
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.titleFont = QStringLiteral("dejavu sans"); });
         QCOMPARE(font->currentIndex(), i);
     }
 
@@ -396,7 +432,7 @@ private Q_SLOTS:
                 seen.insert(key);
             }
         }
-        QCOMPARE(seen.size(), 15); // every command of the menus and the tool bar
+        QCOMPARE(seen.size(), 17); // every command of the menus and the tool bar
         const QImage print =
             form->findChild<QAction*>(QStringLiteral("Print1"))->icon().pixmap(16, 16).toImage();
         QCOMPARE(print, icons::commandIcon(QStringLiteral("document-print"), QStringLiteral("document-print"))

@@ -1,7 +1,7 @@
 // The picture tabs of the real main window, driven as a user drives them; scanning goes through SANE's
 // test scanner and the real dialogs.
-#include "../pictures/sane_fixture.h"
-#include "../platform/jpeg_fixture.h"
+#include "tests/pictures/sane_fixture.h"
+#include "tests/platform/jpeg_fixture.h"
 #include "app/acquire_dialog.h"
 #include "app/application.h"
 #include "app/crash_report.h"

@@ -1,6 +1,7 @@
-#include "app/cli.h"
+#include "cli/cli.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
+#include "app/print_command.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -93,18 +94,20 @@ private Q_SLOTS:
     void previewChangesOnlyOnRefresh() {
         refreshButton()->click();
         const qint64 before = form->previewImage()->pixmap().cacheKey();
-        form->document().frontColor = 0x0000FF;
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.frontColor = 0x0000FF; });
         QCOMPARE(form->previewImage()->pixmap().cacheKey(), before);
         refreshButton()->click();
         QCOMPARE(shown(*form).pixel(30, 40), qRgb(255, 0, 0)); // inside the front at 50 %
     }
 
     void trackListBoxBeforeEachListing() {
-        form->document().tracks = {{QStringLiteral("One"), QStringLiteral("01:00"), false},
-                                   {QStringLiteral("Two"), QStringLiteral("02:00"), true}};
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) {
+            d.tracks = {{QStringLiteral("One"), QStringLiteral("01:00"), false},
+                        {QStringLiteral("Two"), QStringLiteral("02:00"), true}};
+        });
         refreshButton()->click();
         QVERIFY(notices.isEmpty());
-        form->document().backTrackList = true;
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.backTrackList = true; });
         refreshButton()->click();
         choose(form->zoomPicker(), 2);
         QCOMPARE(notices.size(), 2);
@@ -115,9 +118,11 @@ private Q_SLOTS:
     // The window's own box: titled "Vypis", the whole list, one OK button; composition waits for it.
     void trackListBoxIsAMessageBox() {
         TForm1 window; // without the test's replacement for the box
-        window.document().backTrackList = true;
-        window.document().tracks = {{QStringLiteral("One"), QStringLiteral("01:00"), false},
-                                    {QStringLiteral("Two"), QStringLiteral("02:00"), true}};
+        window.session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) {
+            d.backTrackList = true;
+            d.tracks = {{QStringLiteral("One"), QStringLiteral("01:00"), false},
+                        {QStringLiteral("Two"), QStringLiteral("02:00"), true}};
+        });
         QString title, text;
         int buttons = 0;
         bool shownBeforePicture = false;
@@ -155,15 +160,17 @@ private Q_SLOTS:
                  shown(*form).convertToFormat(QImage::Format_RGB32));
     }
 
-    void printComposesAndHandsOverTheLayout() {
-        int printed = 0;
-        form->preview().setPrintStep([&printed](TForm2& layout) {
-            ++printed;
-            QVERIFY(!layout.LightRep1.box(QStringLiteral("LRImage1")).picture.isEmpty());
-        });
-        form->preview().Printuj(QStringLiteral("T"));
-        form->preview().Printuj(QStringLiteral("X"));
-        QCOMPARE(printed, 1);
+    void printComposesAndHandsOverThePages() {
+        int asked = 0;
+        form->printCommand().hasPrinter = [] { return true; };
+        form->printCommand().askPrinter = [&asked](QPrinter&) {
+            ++asked;
+            return false;
+        };
+        const ComposedPages pages = form->preview().Printuj(ComposeMode::Print);
+        QVERIFY(!pages.LightRep1.box(FrontBackBox::LRImage1).picture.isEmpty());
+        form->preview().Printuj(ComposeMode::ComposeOnly);
+        QCOMPARE(asked, 1);
         QVERIFY(form->previewImage()->pixmap().isNull());
     }
 

@@ -1,6 +1,6 @@
 // The window's Print command and File > Export PDF, answered through their dialogs' hooks and the real
 // message box; what they print is read back from real PDF files.
-#include "../layout/pdf_sheet.h"
+#include "tests/layout/pdf_sheet.h"
 
 #include "app/main_window.h"
 #include "app/print_command.h"
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(bool, accept);
         QFETCH(bool, inlay);
         command().hasPrinter = [] { return false; };
-        form->document().inlayPrint = inlay;
+        form->session().edit(QStringLiteral("Test edit"), [inlay](CoverDocument& d) { d.inlayPrint = inlay; });
         answerBox(accept ? QMessageBox::Yes : QMessageBox::No);
         clickPrint();
         QCOMPARE(asked.value(0).section(QLatin1Char(':'), 0, 0), QStringLiteral("NoPrinterBox"));
@@ -155,7 +155,7 @@ private Q_SLOTS:
     }
 
     void exportPdfMenuEntry() {
-        form->document().inlayPrint = true;
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.inlayPrint = true; });
         QAction* entry = form->findChild<QAction*>(QStringLiteral("ExportPDF1"));
         QVERIFY(entry);
         QCOMPARE(entry->text(), QStringLiteral("&Export PDF ..."));

@@ -2,8 +2,8 @@
 // "language.txt") and of file version records. Any crash, sanitizer report or exception other than
 // the program's own errors is a fault.
 #include "base/error.h"
-#include "base/file_version_record.h"
-#include "base/string_table.h"
+#include "cli/file_version_record.h"
+#include "cli/string_table.h"
 
 #include <cstdint>
 

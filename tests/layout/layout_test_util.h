@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layout/composition.h"
-#include "layout/layout_form.h"
+#include "layout/scaled_picture_cache.h"
 #include "layout/page_renderer.h"
 
 #include <QImage>
@@ -10,18 +10,19 @@
 namespace pw::test {
 
 // The page at scale 1 on a white sheet, as the preview renders it before zooming.
-inline QImage renderSheet(TForm2& layout, bool inlay = false) {
+// Pictures are resampled through `cache` when one is given.
+inline QImage renderSheet(ComposedPages& layout, bool inlay = false, ScaledPictureCache* cache = nullptr) {
     QImage sheet(TLightRep::PageSize, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter p(&sheet);
-    PageRenderer::render(p, inlay ? layout.LightRep2 : layout.LightRep1, 1.0, QPoint(),
-                         &layout.pictureCache());
+    PageRenderer::render(p, inlay ? layout.LightRep2 : layout.LightRep1, 1.0, QPoint(), cache);
     return sheet;
 }
 
-inline QImage composeAndRender(TForm2& layout, const CoverDocument& doc, bool inlay = false) {
-    Composition(layout).compose(doc);
-    return renderSheet(layout, inlay);
+inline QImage composeAndRender(ComposedPages& layout, const CoverDocument& doc, bool inlay = false,
+                               ScaledPictureCache* cache = nullptr) {
+    layout = Composition::compose(doc);
+    return renderSheet(layout, inlay, cache);
 }
 
 inline QImage solidImage(int w, int h, QColor c, QImage::Format f = QImage::Format_RGB888) {

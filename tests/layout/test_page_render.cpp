@@ -61,7 +61,8 @@ class TestPageRender : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void plainPageHasOutlinedSquaresAndStrips() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         const QImage s = composeAndRender(layout, plainDocument());
         // Front 454 × 454 at (37, 57): black outermost pixels, white inside and outside.
         for (const QPoint p :
@@ -93,7 +94,8 @@ private Q_SLOTS:
     }
     void cropMarks() {
         QFETCH(bool, backPrint);
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.backPrint = backPrint;
         const QImage s = composeAndRender(layout, doc);
@@ -101,7 +103,8 @@ private Q_SLOTS:
                                 QStringLiteral("LRItem7"), QStringLiteral("LRItem8")};
         for (int n = 1; n <= 12; ++n) {
             const QString name = QStringLiteral("LRItem%1").arg(n);
-            const LayoutBox& b = layout.LightRep1.box(name);
+            const LayoutBox& b = layout.LightRep1.box(FrontBackBox(int(FrontBackBox::LRItem1) + n - 1));
+            QCOMPARE(b.name, name);
             const QRect r(37 + b.left, 37 + b.top, b.width - 1, b.height - 1);
             const bool expected = front.contains(name) || backPrint;
             QVERIFY2((inkIn(s, r) > 0) == expected, qPrintable(name));
@@ -137,7 +140,8 @@ private Q_SLOTS:
         QFETCH(QRgb, underStrip);
         QFETCH(QRgb, stripEdge);
         QFETCH(QRgb, middle);
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.backColor = 0x00FF00; // green
         doc.backData = backData;
@@ -160,7 +164,8 @@ private Q_SLOTS:
     }
     void pictureBorderAndLastColumn() {
         QFETCH(bool, border);
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.frontBorder = border;
         setPicture(doc, Side::Front, solidImage(3000, 2000, Qt::red));
@@ -179,7 +184,8 @@ private Q_SLOTS:
     }
 
     void borderIgnoredWithoutPicture() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.frontBorder = true;
         doc.frontColor = 0x0000FF; // red
@@ -189,15 +195,16 @@ private Q_SLOTS:
     }
 
     void titleBoxesFollowTheSizes() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.frontData = true;
         doc.titleSize = 100;
         doc.subtitleSize = 10;
         doc.titleColor = 0x0000FF;
-        Composition(layout).compose(doc);
-        const LayoutBox& t = layout.LightRep1.box(QStringLiteral("LRItem13"));
-        const LayoutBox& st = layout.LightRep1.box(QStringLiteral("LRItem14"));
+        layout = Composition::compose(doc);
+        const LayoutBox& t = layout.LightRep1.box(FrontBackBox::LRItem13);
+        const LayoutBox& st = layout.LightRep1.box(FrontBackBox::LRItem14);
         QCOMPARE(t.height, 145);
         QCOMPARE(st.top, 217);
         QCOMPARE(st.height, 55);
@@ -227,24 +234,27 @@ private Q_SLOTS:
         QFETCH(int, direction);
         QFETCH(int, leftAngle);
         QFETCH(int, rightAngle);
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.backData = true;
         doc.spineDirection = direction;
         doc.titleText = QStringLiteral("MMMM");
         doc.subtitleText = QStringLiteral("....");
         doc.subtitleColor = 0x0000FF; // red text
-        Composition(layout).compose(doc);
+        layout = Composition::compose(doc);
         const QFont font = layoutFont(doc.backFont, 16);
         const QFontMetrics m(font);
         const int w = m.horizontalAdvance(Composition::spineText(doc));
         const int h = m.height();
-        const std::pair<const char*, int> strips[2] = {{"LRImage3", leftAngle}, {"LRImage4", rightAngle}};
+        const std::pair<FrontBackBox, int> strips[2] = {{FrontBackBox::LRImage3, leftAngle},
+                                                        {FrontBackBox::LRImage4, rightAngle}};
         for (const auto& [name, angle] : strips) {
-            const QImage strip = layout.LightRep1.box(QString::fromLatin1(name)).picture.bitmap();
+            const QImage strip = layout.LightRep1.box(name).picture.bitmap();
             QCOMPARE(strip.size(), QSize(22, 446));
             const QRect ink = inkBox(strip, reddish);
-            QVERIFY2(QRect(1, 6, h, w).adjusted(-1, -1, 1, 1).contains(ink), qPrintable(name));
+            QVERIFY2(QRect(1, 6, h, w).adjusted(-1, -1, 1, 1).contains(ink),
+                     qPrintable(layout.LightRep1.box(name).name));
             QVERIFY(ink.height() > w - 10);
             // "MMMM" comes first: at the bottom when reading upwards, at the top when reading down.
             const QRect capitals = inkBox(strip.copy(0, ink.top(), 22, w / 4), reddish);
@@ -255,11 +265,12 @@ private Q_SLOTS:
     }
 
     void spineTextNeedsBackDataAndPrint() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.subtitleColor = 0x0000FF;
-        Composition(layout).compose(doc);
-        QVERIFY(inkBox(layout.LightRep1.box(QStringLiteral("LRImage3")).picture.bitmap(), reddish).isEmpty());
+        layout = Composition::compose(doc);
+        QVERIFY(inkBox(layout.LightRep1.box(FrontBackBox::LRImage3).picture.bitmap(), reddish).isEmpty());
     }
 
     void spineTextFormat() {
@@ -287,7 +298,8 @@ private Q_SLOTS:
         QFETCH(bool, backPrint);
         QFETCH(bool, first);
         QFETCH(bool, second);
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.backFont = QStringLiteral("MS Sans Serif");
         doc.backTrackList = true;
@@ -304,7 +316,8 @@ private Q_SLOTS:
     }
 
     void inlayPage() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         const QImage s = composeAndRender(layout, doc, true);
         QCOMPARE(s.pixel(37 + 76, 37 + 40), BlackPx);
@@ -329,14 +342,15 @@ private Q_SLOTS:
         QFETCH(int, left);
         QFETCH(int, right);
         QFETCH(int, top);
-        TForm2 layout;
-        Composition(layout).compose(plainDocument());
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
+        layout = Composition::compose(plainDocument());
         auto strip = [&](int fromX, int y) {
             QImage img(200, 1, QImage::Format_RGB32);
             img.fill(Qt::white);
             QPainter p(&img);
             p.translate(-fromX, -y);
-            PageRenderer::render(p, layout.LightRep1, 6.25, offset, &layout.pictureCache());
+            PageRenderer::render(p, layout.LightRep1, 6.25, offset, &cache);
             return img;
         };
         const int mid = top + 1000;
@@ -353,7 +367,7 @@ private Q_SLOTS:
         {
             QPainter p(&col);
             p.translate(-(left + 1000), -(top - 100));
-            PageRenderer::render(p, layout.LightRep1, 6.25, offset, &layout.pictureCache());
+            PageRenderer::render(p, layout.LightRep1, 6.25, offset, &cache);
         }
         QCOMPARE(col.pixel(0, 99), WhitePx);
         QCOMPARE(col.pixel(0, 100), BlackPx);
@@ -366,17 +380,18 @@ private Q_SLOTS:
         }
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         doc.backData = true;
-        Composition(layout).compose(doc);
+        layout = Composition::compose(doc);
         {
             QPdfWriter writer(pdf);
             writer.setResolution(600);
             writer.setPageSize(QPageSize(QPageSize::A4));
             writer.setPageMargins(QMarginsF(0, 0, 0, 0));
             QPainter p(&writer);
-            PageRenderer::render(p, layout.LightRep1, 600.0 / 96.0, QPoint(), &layout.pictureCache());
+            PageRenderer::render(p, layout.LightRep1, 600.0 / 96.0, QPoint(), &cache);
         }
         QProcess tool;
         tool.start(QStringLiteral("pdftoppm"),
@@ -403,10 +418,11 @@ private Q_SLOTS:
                 line[x] = ((x / 2 + y / 2) % 2) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
             }
         }
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         setPicture(doc, Side::Front, checker);
-        Composition(layout).compose(doc);
+        layout = Composition::compose(doc);
         auto contrast = [](const QImage& img) {
             int lo = 255, hi = 0;
             for (int y = 0; y < img.height(); ++y) {
@@ -418,32 +434,33 @@ private Q_SLOTS:
             return hi - lo;
         };
         // At page resolution the 2-pixel squares average out to grey.
-        const QImage page = layout.LightRep1.box(QStringLiteral("LRImage1")).picture.bitmap();
+        const QImage page = layout.LightRep1.box(FrontBackBox::LRImage1).picture.bitmap();
         QVERIFY(contrast(page.copy(100, 100, 40, 40)) < 60);
         QImage dots(64, 64, QImage::Format_RGB32);
         dots.fill(Qt::white);
         {
             QPainter p(&dots);
             p.translate(-2000, -2000);
-            PageRenderer::render(p, layout.LightRep1, 400.0 / 96.0, QPoint(), &layout.pictureCache());
+            PageRenderer::render(p, layout.LightRep1, 400.0 / 96.0, QPoint(), &cache);
         }
         QVERIFY(contrast(dots) > 200);
     }
 
     void composingTwiceReusesTheResampledPicture() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         CoverDocument doc = plainDocument();
         setPicture(doc, Side::Front, solidImage(2000, 2000, Qt::blue));
-        Composition(layout).compose(doc);
-        QCOMPARE(layout.pictureCache().size(), 0); // composing alone resamples nothing
-        composeAndRender(layout, doc);
-        const int entries = layout.pictureCache().size();
+        layout = Composition::compose(doc);
+        QCOMPARE(cache.size(), 0); // composing alone resamples nothing
+        composeAndRender(layout, doc, false, &cache);
+        const int entries = cache.size();
         QVERIFY(entries > 0); // the resampled picture was stored
-        composeAndRender(layout, doc);
-        QCOMPARE(layout.pictureCache().size(), entries);
+        composeAndRender(layout, doc, false, &cache);
+        QCOMPARE(cache.size(), entries);
         // A changed picture is resampled again and shows at once.
         doc.picture(Side::Front).image = solidImage(2000, 2000, Qt::red);
-        const QImage s = composeAndRender(layout, doc);
+        const QImage s = composeAndRender(layout, doc, false, &cache);
         QCOMPARE(s.pixel(FrontX + 100, FrontY + 100), RedPx);
     }
 

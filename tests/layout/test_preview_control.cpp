@@ -1,7 +1,8 @@
 #include "layout/preview_control.h"
 
 #include "base/error.h"
-#include "layout/layout_form.h"
+#include "layout/composition.h"
+#include "layout/scaled_picture_cache.h"
 
 #include <QtTest>
 
@@ -27,7 +28,8 @@ private Q_SLOTS:
         QFETCH(bool, inlay);
         QFETCH(QSize, sheet);
         QFETCH(QSize, image);
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         TLightRep& page = inlay ? layout.LightRep2 : layout.LightRep1;
         page.areaPosition = QPoint(0, 0);
         LayoutBox cover;
@@ -60,7 +62,8 @@ private Q_SLOTS:
     }
 
     void zoomOutOfRangeIsRefused() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         TLRPreviewControl control;
         QVERIFY_THROWS_EXCEPTION(Error, renderPreview(layout, control, PreviewView::FrontBack, 24));
         QVERIFY_THROWS_EXCEPTION(Error, renderPreview(layout, control, PreviewView::FrontBack, 101));
@@ -69,7 +72,8 @@ private Q_SLOTS:
 
     // Switching between the pages keeps the canvas the size of the page's area.
     void canvasFollowsTheView() {
-        TForm2 layout;
+        ComposedPages layout = designedPages();
+        ScaledPictureCache cache;
         TLRPreviewControl control;
         QCOMPARE(renderPreview(layout, control, PreviewView::FrontBack, 50).size(), QSize(720, 1060));
         QCOMPARE(renderPreview(layout, control, PreviewView::Inlay, 50).size(), QSize(720, 1049));

@@ -1,4 +1,5 @@
 #include "layout/composition.h"
+#include "layout/scaled_picture_cache.h"
 #include "layout/layout_form.h"
 #include "layout/track_listing.h"
 
@@ -109,10 +110,6 @@ private Q_SLOTS:
         QFETCH(int, x2);
         QFETCH(int, width1);
         QFETCH(bool, secondUsed);
-        TForm2 layout;
-        Composition composition(layout);
-        QList<QStringList> notices;
-        composition.setListingNotice([&notices](const QStringList& l) { notices << l; });
         CoverDocument doc;
         doc.backFont = QStringLiteral("MS Sans Serif");
         doc.backTrackList = listingOn;
@@ -121,9 +118,13 @@ private Q_SLOTS:
         for (int i = 0; i < flagged; ++i) {
             doc.tracks[i].print = true;
         }
-        composition.compose(doc);
-        const LayoutBox& l1 = layout.LightRep1.box(QStringLiteral("Listing"));
-        const LayoutBox& l2 = layout.LightRep1.box(QStringLiteral("Listing2"));
+        const ComposedPages layout = Composition::compose(doc);
+        QList<QStringList> notices;
+        if (layout.listing) {
+            notices << *layout.listing;
+        }
+        const LayoutBox& l1 = layout.LightRep1.box(FrontBackBox::Listing);
+        const LayoutBox& l2 = layout.LightRep1.box(FrontBackBox::Listing2);
         QCOMPARE(l1.left, x1);
         QCOMPARE(l2.left, x2);
         QCOMPARE(l1.width, width1);
@@ -138,8 +139,7 @@ private Q_SLOTS:
             QCOMPARE(notices.front().front(), QStringLiteral("T1 (01:00)"));
         }
         // A second run starts afresh instead of adding to the last one's columns.
-        composition.compose(doc);
-        QCOMPARE(layout.LightRep1.box(QStringLiteral("Listing")).text, l1.text);
+        QCOMPARE(Composition::compose(doc).LightRep1.box(FrontBackBox::Listing).text, l1.text);
     }
 };
 

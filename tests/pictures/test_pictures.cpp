@@ -1,4 +1,4 @@
-#include "../platform/jpeg_fixture.h"
+#include "tests/platform/jpeg_fixture.h"
 #include "base/error.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"

@@ -1,6 +1,6 @@
 // Disc ids against libdiscid and an independent computation; the MusicBrainz lookup against a
 // MusicBrainz-like server, a cover art server and an image host on 127.0.0.1; CD-TEXT from CUE sheets.
-#include "../platform/jpeg_fixture.h"
+#include "tests/platform/jpeg_fixture.h"
 #include "disc_image_fixture.h"
 #include "musicbrainz_fixture.h"
 #include "musicbrainz_test_server.h"

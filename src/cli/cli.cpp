@@ -1,0 +1,114 @@
+#include "cli/cli.h"
+
+#include "cli/cli_print.h"
+#include "cli/version.h"
+#include "document/cover_file.h"
+
+#include <algorithm>
+#include <QFileDevice>
+
+namespace pw::cli {
+
+bool isBatchInvocation(const QStringList& args) {
+    if (args.isEmpty()) {
+        return false;
+    }
+    return !(args.size() == 1 && !args.front().startsWith(QLatin1Char('-')));
+}
+
+namespace {
+
+void buildParser(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Designs and prints CD jewel-case covers."));
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The cover file to start from."),
+                                 QStringLiteral("[FILE]"));
+    parser.addOption(QCommandLineOption(QStringList{QStringLiteral("help"), QStringLiteral("h")},
+                                        QStringLiteral("Show this help.")));
+    parser.addOption(QCommandLineOption(QStringLiteral("version"), QStringLiteral("Show the version.")));
+    for (const CliOption& o : optionTable()) {
+        QCommandLineOption opt(o.names, o.description);
+        if (!o.valueName.isEmpty()) {
+            opt.setValueName(o.valueName);
+        }
+        parser.addOption(opt);
+    }
+}
+
+} // namespace
+
+int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    buildParser(parser);
+    if (!parser.parse(withOptionalPrinter(args))) {
+        err << parser.errorText() << "\n"
+            << "Try 'platterwise --help'.\n";
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << "Platterwise " << versionText() << "\n";
+        return 0;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        err << "Only one cover file may be given.\nTry 'platterwise --help'.\n";
+        return 2;
+    }
+
+    for (const CliOption& o : optionTable()) {
+        if (!o.valueName.isEmpty() && !o.repeatable && parser.values(o.names.front()).size() > 1) {
+            err << "--" << o.names.front() << " may be given only once.\n"
+                << "Try 'platterwise --help'.\n";
+            return 2;
+        }
+    }
+
+    CoverSession session;
+    BatchJob job{parser, session, out, err};
+    std::vector<const CliOption*> steps;
+    for (const CliOption& o : optionTable()) {
+        if (o.run && parser.isSet(o.names.front())) {
+            steps.push_back(&o);
+        }
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const CliOption* a, const CliOption* b) { return a->order < b->order; });
+    try {
+        for (const CliOption& o : optionTable()) {
+            if (o.check && parser.isSet(o.names.front())) {
+                o.check(parser);
+            }
+        }
+        if (!files.isEmpty()) {
+            job.require(session.load(files.front()));
+        }
+        for (const CliOption* step : steps) {
+            step->run(job);
+        }
+    } catch (const UsageError& e) {
+        err << e.message() << "\n"
+            << "Try 'platterwise --help'.\n";
+        return 2;
+    } catch (const AlbumChoiceNeeded& e) {
+        err << e.message() << "\n";
+        return 3;
+    } catch (const std::exception& e) {
+        err << errorMessage(e) << "\n";
+        return 1;
+    }
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        // The reader of standard output went away (a closed pipe) or the disk is full.
+        const auto* file = qobject_cast<const QFileDevice*>(out.device());
+        err << "Cannot write to standard output. "
+            << (file ? file->errorString() : QStringLiteral("Write error")) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace pw::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "cli/cli.h"
+
+namespace pw::cli {
+
+// --print-tracks TRACKS: "all", "none", "invert", or numbers and ranges ("1-3,7") that flag exactly those.
+// A malformed TRACKS is a usage error; a number outside the track list is an error.
+void setPrintFlags(QList<TrackEntry>& tracks, const QString& selection);
+void applyPrintTracks(BatchJob& job);
+
+// --export-png PREFIX [--view front-back|inlay] [--zoom 25|50|75|100]: the preview image, as the
+// designer shows it, written atomically to PREFIX.png.
+void exportPng(BatchJob& job);
+// Checks --view and --zoom before anything runs.
+void checkExportOptions(const QCommandLineParser& parser);
+
+} // namespace pw::cli

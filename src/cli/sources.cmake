@@ -1,0 +1,15 @@
+# src/cli/ (library pw_cli): the command line, batch mode on a QGuiApplication, without Qt Widgets;
+# the version text and record, where the program's files are, and the string and version resources of
+# program files.
+set(PW_LAYER_SOURCES
+  cli.h cli.cpp cli_options.cpp
+  cli_layout.h cli_layout.cpp
+  cli_cddb.h cli_cddb.cpp
+  cli_musicbrainz.h cli_musicbrainz.cpp
+  cli_print.h cli_print.cpp
+  version.h version.cpp
+  program_paths.h program_paths.cpp
+  pe_resources.h pe_resources.cpp
+  string_table.h string_table.cpp
+  file_version_record.h file_version_record.cpp
+)

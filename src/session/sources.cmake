@@ -1,0 +1,4 @@
+set(PW_LAYER_SOURCES
+  cover_session.cpp
+  cover_session.h
+)

@@ -1,0 +1,603 @@
+// The command line end to end: the real program run as a user scripts it.
+#include "tests/document/cab_fixture.h"
+#include "tests/document/cover_fixture.h"
+#include "tests/platform/jpeg_fixture.h"
+
+#include <algorithm>
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// The program run from fork and exec, so that a test can set limits and signals of its own, pass
+// arguments that are not text, and read the child's own peak memory.
+class Child {
+public:
+    struct Options {
+        QByteArray workDir;
+        QList<QByteArray> env;            // NAME=value, added to the test's environment
+        int stdoutFd = -1;                // otherwise a file, read back by output()
+        std::function<void()> beforeExec; // runs in the child
+    };
+
+    Child(const QList<QByteArray>& args, const Options& o) {
+        m_out.open();
+        m_err.open();
+        QList<QByteArray> argv{QByteArray(PW_PROGRAM)};
+        argv += args;
+        QList<QByteArray> env;
+        QList<QByteArray> dropped{"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+        for (const QByteArray& e : o.env) {
+            dropped << e.left(e.indexOf('=') + 1); // given anew below
+        }
+        for (char** e = environ; *e; ++e) {
+            const QByteArray entry(*e);
+            if (std::none_of(dropped.begin(), dropped.end(),
+                             [&entry](const QByteArray& name) { return entry.startsWith(name); })) {
+                env << entry;
+            }
+        }
+        env += o.env;
+        std::vector<char*> argp, envp;
+        for (QByteArray& a : argv) {
+            argp.push_back(a.data());
+        }
+        argp.push_back(nullptr);
+        for (QByteArray& e : env) {
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        const int outFd = o.stdoutFd >= 0 ? o.stdoutFd : m_out.handle();
+        const int errFd = m_err.handle();
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(outFd, 1);
+            ::dup2(errFd, 2);
+            std::signal(SIGPIPE, SIG_DFL);
+            std::signal(SIGXFSZ, SIG_DFL);
+            ::alarm(120); // a hang ends the child, not the test run
+            if (!o.workDir.isEmpty() && ::chdir(o.workDir.constData()) != 0) {
+                ::_exit(126);
+            }
+            if (o.beforeExec) {
+                o.beforeExec();
+            }
+            ::execve(argp[0], argp.data(), envp.data());
+            ::_exit(127);
+        }
+    }
+
+    pid_t pid() const { return m_pid; }
+    bool running() {
+        if (m_status >= 0) {
+            return false;
+        }
+        int st = 0;
+        if (::waitpid(m_pid, &st, WNOHANG) == m_pid) {
+            m_status = st;
+            return false;
+        }
+        return true;
+    }
+    // Waits for the end; the child's own peak resident set in kilobytes.
+    long wait() {
+        rusage ru{};
+        if (m_status < 0) {
+            ::wait4(m_pid, &m_status, 0, &ru);
+        }
+        return ru.ru_maxrss;
+    }
+    int status() const { return m_status; }
+    QByteArray output() {
+        m_out.seek(0);
+        return m_out.readAll();
+    }
+    QByteArray errors() {
+        m_err.seek(0);
+        return m_err.readAll();
+    }
+
+private:
+    QTemporaryFile m_out, m_err;
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+// The names in a folder as bytes, whatever their encoding.
+QList<QByteArray> namesIn(const QByteArray& folder) {
+    QList<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name != "." && name != "..") {
+                names << name;
+            }
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+QStringList entriesBelow(const QString& dir) {
+    QStringList all;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        all << it.next();
+    }
+    return all;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(bytes);
+    }
+}
+
+// A compressed cover file whose front picture is a `size` × `size` 1-bit bitmap of zeros, written as a
+// few compressed blocks.
+QByteArray monoPictureCabinet(int size) {
+    const QByteArray plain = fixture::coverFile("0.8");
+    const QByteArray emptyPicture = fixture::picture({});
+    const qsizetype tailSize = 2 * emptyPicture.size() + 4;
+    const qsizetype headSize = plain.size() - tailSize - emptyPicture.size();
+    const qint64 stride = ((qint64(size) + 31) / 32) * 4;
+    const qint64 pixels = stride * size;
+    QByteArray bmp = "BM" + fixture::i32(std::int32_t(62 + pixels)) + fixture::i32(0) + fixture::i32(62);
+    bmp += fixture::i32(40) + fixture::i32(size) + fixture::i32(size) + fixture::u16(1) + fixture::u16(1) +
+           fixture::i32(0) + fixture::i32(std::int32_t(pixels)) + fixture::i32(0) + fixture::i32(0) +
+           fixture::i32(2) + fixture::i32(0);
+    bmp += QByteArray("\0\0\0\0\xff\xff\xff\0", 8); // black, white
+    const QByteArray head =
+        plain.left(headSize) + fixture::i32(200) + fixture::i32(std::int32_t(62 + pixels)) + bmp;
+    const QByteArray tail = fixture::i32(300) + plain.right(tailSize);
+    cabfixture::Cabinet cab;
+    cab.blocks = cabfixture::streamBlocks(head, pixels, tail);
+    cab.entries << cabfixture::Entry{"data.dat", std::uint32_t(head.size() + pixels + tail.size())};
+    return cab.bytes();
+}
+
+} // namespace
+
+class TestCli : public QObject {
+    Q_OBJECT
+
+    struct Result {
+        int code;
+        QByteArray out;
+        QByteArray err;
+    };
+
+    Result run(const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PW_PROGRAM), args);
+        if (!p.waitForFinished(60000)) {
+            p.kill();
+            return {-1, {}, {}};
+        }
+        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    }
+
+private Q_SLOTS:
+    void dumpOfStartValues() {
+        const Result r = run({QStringLiteral("--dump")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QByteArray());
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("My DiSc"));
+        QCOMPARE(o.value(QStringLiteral("fileName")).toString(), QStringLiteral("noname"));
+        QVERIFY(o.value(QStringLiteral("dataVersion")).isNull());
+        QCOMPARE(o.value(QStringLiteral("backColor")).toInteger(), 16777215);
+    }
+
+    void editsApplyBeforeOutputsWhateverTheOrder() {
+        const Result r =
+            run({QStringLiteral("--dump"), QStringLiteral("--set"), QStringLiteral("titleSize=35"),
+                 QStringLiteral("--set"), QStringLiteral("note=one\\ntwo"), QStringLiteral("--set"),
+                 QStringLiteral("titleText=Žluťoučký kůň")});
+        QCOMPARE(r.code, 0);
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(o.value(QStringLiteral("titleSize")).toInt(), 35);
+        QCOMPARE(o.value(QStringLiteral("note")).toVariant().toStringList(), QStringList({"one", "two"}));
+        QCOMPARE(o.value(QStringLiteral("titleText")).toString(), QStringLiteral("Žluťoučký kůň"));
+    }
+
+    void nonTextArgumentsAreRefused_data() {
+        QTest::addColumn<QList<QByteArray>>("args");
+        QTest::newRow("save as") << QList<QByteArray>{"--save-as", "n\xff.pwx"};
+        QTest::newRow("existing file") << QList<QByteArray>{"o\xfe.pwx", "--dump"};
+    }
+    void nonTextArgumentsAreRefused() {
+        QFETCH(QList<QByteArray>, args);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        const int fd = ::open((folder + "/o\xfe.pwx").constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(fd >= 0);
+        QVERIFY(::write(fd, "x", 1) == 1);
+        ::close(fd);
+        Child c(args, {folder, {}, -1, {}});
+        c.wait();
+        QVERIFY(WIFEXITED(c.status()));
+        QCOMPARE(WEXITSTATUS(c.status()), 2);
+        QVERIFY2(c.errors().contains("\\xFF.pwx") || c.errors().contains("\\xFE.pwx"),
+                 c.errors().constData());
+        QCOMPARE(c.output(), QByteArray());
+        const QList<QByteArray> names = namesIn(folder);
+        ::unlink((folder + "/o\xfe.pwx").constData());
+        QCOMPARE(names, QList<QByteArray>{"o\xfe.pwx"}); // no other name was written
+    }
+
+    // Nothing waits on a pipe or reads a device for ever, whether it is given as the cover file or as
+    // a picture.
+    void notRegularFilesAreRefusedAtOnce_data() {
+        QTest::addColumn<QStringList>("args"); // PIPE stands for a named pipe
+        QTest::newRow("cover file") << QStringList{"PIPE", "--dump"};
+        QTest::newRow("picture from a pipe") << QStringList{"--picture", "front=PIPE", "--dump"};
+        QTest::newRow("picture from a device") << QStringList{"--picture", "inlay=/dev/zero", "--dump"};
+    }
+    void notRegularFilesAreRefusedAtOnce() {
+        QFETCH(QStringList, args);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        args.replaceInStrings(QStringLiteral("PIPE"), fifo);
+        const Result r = run(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("is not a regular file"), r.err.constData());
+        QCOMPARE(r.out, QByteArray());
+    }
+
+    // A reader that went away and a file-size limit are failures the program reports, not signals.
+    void closedPipeIsAnError() {
+        int fds[2];
+        QCOMPARE(::pipe(fds), 0);
+        ::close(fds[0]);
+        Child c({"--dump"}, {{}, {}, fds[1], {}});
+        ::close(fds[1]);
+        c.wait();
+        QVERIFY2(WIFEXITED(c.status()), "ended by a signal");
+        QCOMPARE(WEXITSTATUS(c.status()), 1);
+        QVERIFY2(c.errors().contains("Broken pipe"), c.errors().constData());
+    }
+
+    void fileSizeLimitIsAnError() {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out.pwx"));
+        writeFile(target, "old");
+        const QByteArray note = "note=" + QByteArray(20000, 'n');
+        Child c({"--set", note, "--save-as", QFile::encodeName(target)}, {{}, {}, -1, [] {
+                                                                              rlimit lim{8192, 8192};
+                                                                              ::setrlimit(RLIMIT_FSIZE, &lim);
+                                                                          }});
+        c.wait();
+        QVERIFY2(WIFEXITED(c.status()), "ended by a signal");
+        QCOMPARE(WEXITSTATUS(c.status()), 1);
+        QVERIFY2(c.errors().contains("File too large") && c.errors().contains(QFile::encodeName(target)),
+                 c.errors().constData());
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                 1);
+    }
+
+    // Ctrl+C or SIGTERM while a large cabinet is unpacked leaves nothing in the temporary folder.
+    void interruptedLoadLeavesNoUnpackFolder_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
+    void interruptedLoadLeavesNoUnpackFolder() {
+        QFETCH(int, signal);
+        QTemporaryDir work, tmp;
+        const QString path = work.filePath(QStringLiteral("large.plw.comp"));
+        QVERIFY(QFile::setPermissions(work.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                       QFileDevice::ExeOwner));
+        cabfixture::Cabinet cab;
+        constexpr qint64 Size = 400 << 20;
+        cab.blocks = cabfixture::streamBlocks({}, Size, {});
+        cab.entries << cabfixture::Entry{"data.dat", std::uint32_t(Size)};
+        writeFile(path, cab.bytes());
+        Child c({QFile::encodeName(path), "--dump"}, {{},
+                                                      {"TMPDIR=" + QFile::encodeName(tmp.path()),
+                                                       "XDG_RUNTIME_DIR=" + QFile::encodeName(work.path())},
+                                                      -1,
+                                                      {}});
+        // Signalled once the unpacked file has begun to grow: the load is inside the unpacking.
+        const auto unpacking = [&tmp] {
+            QDirIterator it(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                if (QFileInfo(it.next()).size() > 0) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        bool seen = false;
+        for (int i = 0; i < 60000 && !seen && c.running(); ++i) {
+            seen = unpacking();
+            if (!seen) {
+                QThread::usleep(500);
+            }
+        }
+        QVERIFY2(seen, "the unpacking never began");
+        ::kill(c.pid(), signal);
+        c.wait();
+        QVERIFY(WIFSIGNALED(c.status()));
+        QCOMPARE(WTERMSIG(c.status()), signal);
+        const QStringList left = entriesBelow(tmp.path());
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+    }
+
+    // Shrinking a large 1-bit picture for the preview reads it a strip at a time: the export's peak
+    // memory grows by about the picture's own size (mapped and decoded), not by a 32-bit copy of it.
+    void largeMonoPictureExportsInBoundedMemory() {
+        QTemporaryDir dir;
+        const QList<int> sizes{300, 30000};
+        QList<long> peaks;
+        for (const int size : sizes) {
+            const QString path = dir.filePath(QStringLiteral("mono%1.plw.comp").arg(size));
+            writeFile(path, monoPictureCabinet(size));
+            Child c({QFile::encodeName(path), "--export-png",
+                     QFile::encodeName(dir.filePath(QStringLiteral("out")))},
+                    {{},
+                     {"TMPDIR=" + QFile::encodeName(dir.path()),
+                      "ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=8"},
+                     -1,
+                     {}});
+            peaks << c.wait();
+            QVERIFY2(WIFEXITED(c.status()) && WEXITSTATUS(c.status()) == 0, c.errors().constData());
+            QVERIFY(!QImage(dir.filePath(QStringLiteral("out.png"))).isNull());
+        }
+        const qint64 pictureKb = (qint64(30000 + 31) / 32 * 4) * 30000 / 1024;
+        const qint64 grown = peaks[1] - peaks[0];
+        // Its 32-bit copy alone would be 32 times the picture.
+        QVERIFY2(
+            grown < 3 * pictureKb,
+            qPrintable(QStringLiteral("grew by %1 KB for a picture of %2 KB").arg(grown).arg(pictureKb)));
+    }
+
+    // A disc image of three tracks; --read-cd acts before --print-tracks whatever the order.
+    void readCdBeforePrintFlags() {
+        QTemporaryDir dir;
+        QFile cue(dir.filePath(QStringLiteral("disc.cue")));
+        QVERIFY(cue.open(QIODevice::WriteOnly));
+        cue.write("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                  "  TRACK 02 AUDIO\n    INDEX 01 04:35:10\n  TRACK 03 AUDIO\n    INDEX 01 10:00:00\n");
+        cue.close();
+        QFile bin(dir.filePath(QStringLiteral("disc.bin")));
+        QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(qint64(2352) * (10 * 4500 + 7 * 75 + 74)));
+        bin.close();
+        const Result r = run({QStringLiteral("--print-tracks"), QStringLiteral("2"), QStringLiteral("--dump"),
+                              QStringLiteral("--read-cd"), cue.fileName()});
+        QCOMPARE(r.code, 0);
+        const QJsonArray tracks =
+            QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray();
+        QStringList got;
+        for (const QJsonValue& t : tracks) {
+            const QJsonObject o = t.toObject();
+            got << o.value(QStringLiteral("title")).toString() + QLatin1Char(' ') +
+                       o.value(QStringLiteral("length")).toString() +
+                       (o.value(QStringLiteral("print")).toBool() ? QStringLiteral(" x") : QString());
+        }
+        QCOMPARE(got, (QStringList{"Track 01 04:35", "Track 02 05:24 x", "Track 03 00:07"}));
+    }
+
+    // The designer without a display: one clear line and exit code 1, not an abort.
+    void designerWithoutDisplay() {
+        const Result r = run({});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.contains("no display"), r.err.constData());
+    }
+
+    void saveWarnsOfCharactersTheCodePageLacks() {
+        QTemporaryDir dir;
+        qputenv("PLATTERWISE_CODEPAGE", "1252");
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("titleText=Dvořák"),
+                              QStringLiteral("--save-as"), dir.filePath(QStringLiteral("w.pwx"))});
+        qunsetenv("PLATTERWISE_CODEPAGE");
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err.count('\n'), 1);
+        QVERIFY2(r.err.startsWith("Warning: titleText ") && r.err.contains("ř"), r.err.constData());
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("w.pwx"))));
+    }
+
+    void exitCodes_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("stdoutHas");
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Platterwise 1."
+                                 << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "--dump"
+                              << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << ""
+                                        << "bogus";
+        QTest::newRow("missing value") << QStringList{"--dump", "--set"} << 2 << ""
+                                       << "set";
+        QTest::newRow("unknown field") << QStringList{"--set", "colour=1", "--dump"} << 2 << ""
+                                       << "colour";
+        QTest::newRow("bad value") << QStringList{"--set", "titleSize=7", "--dump"} << 1 << ""
+                                   << "Invalid value \"7\" for titleSize";
+        QTest::newRow("compressed alone") << QStringList{"--compressed", "--dump"} << 2 << ""
+                                          << "--save-as";
+        QTest::newRow("two files") << QStringList{"a.pwx", "b.pwx", "--dump"} << 2 << ""
+                                   << "one cover file";
+        QTest::newRow("missing file") << QStringList{"/nonexistent/x.pwx", "--dump"} << 1 << ""
+                                      << "Cannot open file \"/nonexistent/x.pwx\". No such file or directory";
+        QTest::newRow("empty file name") << QStringList{"", "--dump"} << 1 << ""
+                                         << "No file name was given.";
+        QTest::newRow("save-as twice") << QStringList{"--save-as", "a.pwx", "--save-as", "b.pwx"} << 2 << ""
+                                       << "--save-as may be given only once";
+        QTest::newRow("export to a folder") << QStringList{"--export-png", "dir/"} << 2 << ""
+                                            << "not a folder";
+        QTest::newRow("colour with 0x") << QStringList{"--set", "backColor=#0x12AB", "--dump"} << 2 << ""
+                                        << "#RRGGBB";
+        QTest::newRow("colour with sign") << QStringList{"--set", "backColor=#+12345", "--dump"} << 2 << ""
+                                          << "#RRGGBB";
+        QTest::newRow("colour with blank") << QStringList{"--set", "backColor=# 12345", "--dump"} << 2 << ""
+                                           << "#RRGGBB";
+        QTest::newRow("decimal colour with sign")
+            << QStringList{"--set", "backColor=+255", "--dump"} << 2 << ""
+            << "#RRGGBB";
+        QTest::newRow("colour too large") << QStringList{"--set", "backColor=16777216", "--dump"} << 1 << ""
+                                          << "from 0 to 16777215";
+        QTest::newRow("six hex digits")
+            << QStringList{"--set", "backColor=#12aB5f", "--dump"} << 0 << "\"backColor\": 6269714"
+            << "";
+        QTest::newRow("zoom alone") << QStringList{"--zoom", "50", "--dump"} << 2 << ""
+                                    << "--export-png";
+        QTest::newRow("view alone") << QStringList{"--view", "inlay", "--dump"} << 2 << ""
+                                    << "--export-png";
+        QTest::newRow("missing disc image")
+            << QStringList{"--read-cd", "/nonexistent/x.cue", "--dump"} << 1 << ""
+            << "The disc image \"/nonexistent/x.cue\" does not exist.";
+        QTest::newRow("no CD drive") << QStringList{"--read-cd", "/dev/null", "--dump"} << 1 << ""
+                                     << "/dev/null";
+        QTest::newRow("two discs") << QStringList{"--read-cd", "a.cue", "--read-cd", "b.cue", "--dump"} << 2
+                                   << ""
+                                   << "--read-cd";
+        QTest::newRow("two PDFs") << QStringList{"--export-pdf", "a.pdf", "--export-pdf", "b.pdf", "--dump"}
+                                  << 2 << ""
+                                  << "--export-pdf may be given only once";
+        QTest::newRow("two queues") << QStringList{"--dump", "--print", "a", "--print"} << 2 << ""
+                                    << "--print may be given only once";
+    }
+
+    // The PDF holds one sheet, or two with the inlay; a failed export leaves nothing at its path.
+    void exportPdf_data() {
+        QTest::addColumn<QString>("inlay");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("pages"); // 0: the export fails
+        QTest::newRow("no inlay") << "0" << "" << 1;
+        QTest::newRow("with inlay") << "1" << "" << 2;
+        QTest::newRow("missing folder") << "1" << "missing/" << 0;
+    }
+    void exportPdf() {
+        QFETCH(QString, inlay);
+        QFETCH(QString, folder);
+        QFETCH(int, pages);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(folder + QStringLiteral("covers.pdf"));
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("inlayPrint=") + inlay,
+                              QStringLiteral("--export-pdf"), pdf});
+        QCOMPARE(r.code, pages ? 0 : 1);
+        QCOMPARE(QFile::exists(pdf), pages > 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), pages ? 1 : 0);
+        if (pages) {
+            QProcess info;
+            info.start(QStringLiteral("pdfinfo"), {pdf});
+            QVERIFY(info.waitForFinished(30000));
+            const QString text = QString::fromUtf8(info.readAllStandardOutput());
+            QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\nPages: +%1\\n").arg(pages))),
+                     qPrintable(text));
+        } else {
+            QVERIFY(r.err.startsWith("Cannot create file"));
+        }
+    }
+    void exitCodes() {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, stdoutHas);
+        QFETCH(QString, stderrHas);
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(QString::fromUtf8(r.out).contains(stdoutHas), r.out.constData());
+        QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
+        if (code != 0) {
+            QVERIFY(r.out.isEmpty()); // a failed run prints no half dump
+        }
+    }
+
+    // Pictures: %1 in an argument stands for a folder holding photo.jpg (48 × 32), tiny.bmp (2 × 2) and
+    // broken.jpg (not a JPEG). The dump's "pictures" show what each side holds afterwards.
+    void pictures_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("pictures"); // front/back/inlay as WxH or -, when the run succeeds
+        QTest::addColumn<QString>("stderrHas");
+        QTest::newRow("two sides") << QStringList{"--dump", "--picture", "front=%1/photo.jpg", "--picture",
+                                                  "inlay=%1/tiny.bmp"}
+                                   << 0 << "48x32 - 2x2"
+                                   << "";
+        QTest::newRow("the last one wins")
+            << QStringList{"--picture", "back=%1/tiny.bmp", "--picture", "back=%1/photo.jpg", "--dump"} << 0
+            << "- 48x32 -"
+            << "";
+        QTest::newRow("cleared after loading")
+            << QStringList{"--picture", "back=%1/photo.jpg", "--clear-picture", "back", "--dump"} << 0
+            << "- - -"
+            << "";
+        QTest::newRow("not a JPEG") << QStringList{"--picture", "front=%1/broken.jpg", "--dump"} << 1 << ""
+                                    << "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit";
+        QTest::newRow("missing file") << QStringList{"--picture", "front=%1/none.jpg", "--dump"} << 1 << ""
+                                      << "Cannot open file";
+        QTest::newRow("unknown side") << QStringList{"--picture", "spine=%1/photo.jpg", "--dump"} << 2 << ""
+                                      << "front, back or inlay";
+        QTest::newRow("no image") << QStringList{"--picture", "front", "--dump"} << 2 << ""
+                                  << "SIDE=IMAGE";
+        QTest::newRow("clear an unknown side")
+            << QStringList{"--clear-picture", "middle", "--dump"} << 2 << ""
+            << "front, back or inlay";
+    }
+    void pictures() {
+        QTemporaryDir dir;
+        QVERIFY(jpeg_fixture::writeFile(dir.filePath("photo.jpg"),
+                                        jpeg_fixture::encode(jpeg_fixture::quarters(48, 32))));
+        QVERIFY(jpeg_fixture::writeFile(dir.filePath("tiny.bmp"), fixture::bmp24()));
+        QVERIFY(jpeg_fixture::writeFile(dir.filePath("broken.jpg"), "BM not a JPEG"));
+        QFETCH(QStringList, args);
+        args.replaceInStrings(QStringLiteral("%1"), dir.path());
+        QFETCH(int, code);
+        const Result r = run(args);
+        QCOMPARE(r.code, code);
+        QFETCH(QString, stderrHas);
+        QVERIFY2(QString::fromUtf8(r.err).contains(stderrHas), r.err.constData());
+        if (code != 0) {
+            QVERIFY(r.out.isEmpty());
+            return;
+        }
+        const QJsonObject pics = QJsonDocument::fromJson(r.out).object().value("pictures").toObject();
+        QStringList shown;
+        for (const char* side : {"front", "back", "inlay"}) {
+            const QJsonObject p = pics.value(QLatin1String(side)).toObject();
+            shown << (p.isEmpty() ? QStringLiteral("-")
+                                  : QStringLiteral("%1x%2")
+                                        .arg(p.value("width").toInt())
+                                        .arg(p.value("height").toInt()));
+            if (!p.isEmpty()) {
+                QVERIFY(QFileInfo(p.value("source").toString()).isAbsolute());
+            }
+        }
+        QTEST(shown.join(QLatin1Char(' ')), "pictures");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"

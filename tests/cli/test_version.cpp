@@ -1,0 +1,60 @@
+#include "cli/version.h"
+#include "fixtures/pe_fixture.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace pw;
+
+class TestVersion : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(bytes);
+        }
+        return path;
+    }
+
+private Q_SLOTS:
+    void ourProgramCarriesItsVersion() {
+        QCOMPARE(FileVersionText(PW_PROGRAM), versionText());
+        QVERIFY(versionText().contains(QRegularExpression("^\\d+\\.\\d+\\.\\d+ Build \\d+$")));
+    }
+
+    void versionOptionPrintsTheSameText() {
+        QProcess p;
+        p.start(PW_PROGRAM, {"--version"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+                 "Platterwise " + FileVersionText(PW_PROGRAM) + "\n");
+    }
+
+    void namedFiles_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Windows library with a version record")
+            << write("v.dll", fixture::peFile(fixture::versionResource(fixture::versionBlock(0x14, 0x204FB))))
+            << "0.20.2 Build 1275";
+        QTest::newRow("record without a root block")
+            << write("bad.dll", fixture::peFile(fixture::versionResource(fixture::versionBlock(1, 1, "X"))))
+            << "0.0";
+        QTest::newRow("no record") << write("plain.txt", "no record here\n") << "";
+        QTest::newRow("empty file") << write("empty", "") << "";
+        QTest::newRow("missing file") << m_dir.filePath("missing") << "";
+        QTest::newRow("folder") << m_dir.path() << "";
+    }
+    void namedFiles() {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QCOMPARE(FileVersionText(path), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVersion)
+#include "test_version.moc"
