@@ -1,4 +1,5 @@
 #include "app/cli_layout.h"
+#include "app/cli_print.h"
 
 #include "layout/composition.h"
 #include "layout/layout_form.h"
@@ -104,7 +105,7 @@ void exportPng(BatchJob& job) {
     const QString path = job.parser.value(QStringLiteral("export-png")) + QStringLiteral(".png");
 
     TForm2 layout;
-    Composition(layout).compose(job.doc); // batch mode shows no track list box
+    composeForOutput(job, layout); // batch mode shows no track list box
     TLRPreviewControl control;
     const QImage image = renderPreview(layout, control, view, zoom);
 

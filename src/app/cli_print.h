@@ -2,6 +2,10 @@
 
 #include "app/cli.h"
 
+namespace pw {
+class TForm2;
+}
+
 namespace pw::cli {
 
 // --export-pdf OUT.pdf: compose and print to a PDF file at true size, 600 dpi.
@@ -12,8 +16,21 @@ void printOption(BatchJob& job);
 void checkExportPdf(const QCommandLineParser& parser);
 void checkPrint(const QCommandLineParser& parser);
 
-// Lets `--print` stand without a value: a bare `--print` at the end of the line or before another
-// option becomes `--print=`.
+// --export-test-sheet OUT.pdf and --print-test-sheet [PRINTER]: the printer test sheet.
+void exportTestSheetOption(BatchJob& job);
+void printTestSheetOption(BatchJob& job);
+void checkExportTestSheet(const QCommandLineParser& parser);
+// --calibration, --paper and --bleed: their values, checked before anything runs (usage errors).
+void checkCalibration(const QCommandLineParser& parser);
+void checkPaper(const QCommandLineParser& parser);
+void checkBleed(const QCommandLineParser& parser);
+
+// Composes the document with this run's bleed; a bleed that reaches another side's cut area is
+// reported on standard error.
+void composeForOutput(BatchJob& job, TForm2& layout);
+
+// Lets `--print` and `--print-test-sheet` stand without a value: a bare one at the end of the line or
+// before another option becomes `--print=` (`--print-test-sheet=`).
 QStringList withOptionalPrinter(QStringList args);
 
 } // namespace pw::cli

@@ -36,6 +36,7 @@ public:
     void setPrintStep(std::function<void(TForm2&)> step) { m_printStep = std::move(step); }
 
     TForm2& layoutForm() { return m_layout; }
+    Composition& composition() { return m_composition; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 #include "app/user_settings.h"
 
 #include "app/main_window.h"
+#include "layout/bleed.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -36,6 +37,16 @@ void rememberFolder(FolderKind kind, const QString& chosenFile) {
     if (!chosenFile.isEmpty()) {
         store().setValue(folderKey(kind), QFileInfo(chosenFile).absolutePath());
     }
+}
+
+double bleedMm() {
+    bool ok = false;
+    const double mm = store().value(QStringLiteral("print/bleedMm")).toDouble(&ok);
+    return ok && mm > 0 && mm <= bleed::MaxMm ? mm : 0.0;
+}
+
+void rememberBleed(double mm) {
+    store().setValue(QStringLiteral("print/bleedMm"), mm);
 }
 
 void saveWindow(const TForm1& form) {

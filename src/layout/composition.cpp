@@ -1,5 +1,6 @@
 #include "layout/composition.h"
 
+#include "layout/bleed.h"
 #include "layout/box_picture.h"
 #include "layout/layout_form.h"
 #include "layout/spine_text.h"
@@ -136,6 +137,12 @@ void Composition::compose(const CoverDocument& doc) {
 
     composePictureBox(m_layout.LightRep2.box(QStringLiteral("LRImage5")), doc.picture(Side::Inlay),
                       doc.inlayColor, doc.inlayBorder);
+    bleed::apply(m_layout, m_bleedMm);
+}
+
+void Composition::setBleed(double mm) {
+    bleed::check(mm);
+    m_bleedMm = mm;
 }
 
 void Composition::composeTitles(const CoverDocument& doc) {

@@ -20,6 +20,10 @@ public:
     explicit Composition(TForm2& layout) : m_layout(layout) {}
 
     void setListingNotice(ListingNotice notice) { m_notice = std::move(notice); }
+    // How far pictures and colour fills reach beyond their cut lines, 0–3 mm (0 unless set); throws
+    // ValueError outside that.
+    void setBleed(double mm);
+    double bleedMm() const { return m_bleedMm; }
 
     // The composition steps up to the inlay; the caller then previews or prints the layout.
     void compose(const CoverDocument& doc);
@@ -34,6 +38,7 @@ private:
 
     TForm2& m_layout;
     ListingNotice m_notice;
+    double m_bleedMm = 0;
 };
 
 } // namespace pw

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryFile>
@@ -44,15 +45,20 @@ QFile::Permissions newFilePermissions() {
     return p;
 }
 
-} // namespace
-
-int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint) {
-    PagePrinter jobs(printer, PagePrinter::Mode::Jobs, &layout.pictureCache());
-    printPages(jobs, layout, inlayPrint);
-    return jobs.sheetsPrinted();
+void setUp(PagePrinter& printer, const SheetOptions& options) {
+    printer.setPaper(options.paper);
+    printer.setCalibration(options.calibration);
 }
 
-void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
+void printOne(PagePrinter& printer, TLightRep& page) {
+    printer.StartPrint(page);
+    printer.PrintPage();
+    printer.EndPrint();
+}
+
+// Writes the pages that `pages` prints as one PDF document.
+void writePdf(const QString& path, int dpi, const SheetOptions& options, ScaledPictureCache* cache,
+              const std::function<void(PagePrinter&)>& pages) {
     requireNameOfItsOwn(path);
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
@@ -69,8 +75,9 @@ void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
     printer.setFullPage(true); // a PDF has no unprintable border
     printer.setCreator(QStringLiteral("Platterwise"));
     {
-        PagePrinter jobs(printer, PagePrinter::Mode::OneDocument, &layout.pictureCache());
-        printPages(jobs, layout, inlayPrint);
+        PagePrinter jobs(printer, PagePrinter::Mode::OneDocument, cache);
+        setUp(jobs, options);
+        pages(jobs);
         jobs.finish();
     }
     const QByteArray from = QFile::encodeName(part.fileName());
@@ -80,6 +87,31 @@ void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
         throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(errno)));
     }
     part.setAutoRemove(false);
+}
+
+} // namespace
+
+int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint, const SheetOptions& options) {
+    PagePrinter jobs(printer, PagePrinter::Mode::Jobs, &layout.pictureCache());
+    setUp(jobs, options);
+    printPages(jobs, layout, inlayPrint);
+    return jobs.sheetsPrinted();
+}
+
+int printSheet(TLightRep& page, QPrinter& printer, const SheetOptions& options) {
+    PagePrinter jobs(printer, PagePrinter::Mode::Jobs);
+    setUp(jobs, options);
+    printOne(jobs, page);
+    return jobs.sheetsPrinted();
+}
+
+void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi, const SheetOptions& options) {
+    writePdf(path, dpi, options, &layout.pictureCache(),
+             [&](PagePrinter& jobs) { printPages(jobs, layout, inlayPrint); });
+}
+
+void exportSheetPdf(TLightRep& page, const QString& path, const SheetOptions& options, int dpi) {
+    writePdf(path, dpi, options, nullptr, [&](PagePrinter& jobs) { printOne(jobs, page); });
 }
 
 } // namespace pw
