@@ -68,9 +68,10 @@ CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : 
     form->addRow(QStringLiteral("&D (line down):"), m_d);
     form->addRow(QStringLiteral("New calibration:"), m_result);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Reset |
-                                         QDialogButtonBox::Cancel);
-    QPushButton* sheet = buttons->addButton(QStringLiteral("Print &test sheet ..."), QDialogButtonBox::ActionRole);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Reset | QDialogButtonBox::Cancel);
+    QPushButton* sheet =
+        buttons->addButton(QStringLiteral("Print &test sheet ..."), QDialogButtonBox::ActionRole);
     sheet->setObjectName(QStringLiteral("CalibrationTestSheet"));
     buttons->button(QDialogButtonBox::Reset)->setText(QStringLiteral("&Remove calibration"));
 
@@ -112,7 +113,8 @@ Calibration CalibrationDialog::result() const {
 
 bool CalibrationDialog::save() {
     if (printerName().isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Choose the printer the test sheet came from."));
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Choose the printer the test sheet came from."));
         return false;
     }
     try {

@@ -242,7 +242,7 @@ const std::vector<CliOption>& optionTable() {
         {{QStringLiteral("print")},
          QStringLiteral("PRINTER"),
          QStringLiteral("Print as the Print command does, without the dialog, on the named print queue "
-                        "(the default queue when PRINTER is left out)."),
+                        "(the default queue when PRINTER is left out), with that printer's stored calibration."),
          250,
          printOption,
          checkPrint},
@@ -260,8 +260,9 @@ const std::vector<CliOption>& optionTable() {
          printTestSheetOption},
         {{QStringLiteral("calibration")},
          QStringLiteral("dx=MM,dy=MM,sx=PERCENT,sy=PERCENT"),
-         QStringLiteral("Correct this run's printed or exported sheets: move by dx, dy millimetres and scale by "
-                        "sx, sy per cent about the sheet's corner (not stored)."),
+         QStringLiteral(
+             "Correct this run's printed or exported sheets: move by dx, dy millimetres and scale by "
+             "sx, sy per cent about the sheet's corner (not stored)."),
          0,
          {},
          [](const QCommandLineParser& parser) {
@@ -282,7 +283,8 @@ const std::vector<CliOption>& optionTable() {
          }},
         {{QStringLiteral("bleed")},
          QStringLiteral("MM"),
-         QStringLiteral("Let pictures and colour fills reach MM millimetres (0 to 3) beyond their cut lines."),
+         QStringLiteral(
+             "Let pictures and colour fills reach MM millimetres (0 to 3) beyond their cut lines."),
          0,
          {},
          [](const QCommandLineParser& parser) {

@@ -55,7 +55,6 @@ PrintCommand::PrintCommand(TForm1& form) : m_form(form) {
     m_bleed->setObjectName(QStringLiteral("Bleed1"));
     connect(m_bleed, &QAction::triggered, this, &PrintCommand::bleedClick);
     askCalibration = [this](const QString& name) { showCalibrationDialog(name); };
-    setBleed(settings::bleedMm());
 }
 
 PrintCommand::~PrintCommand() = default;
@@ -80,7 +79,8 @@ void PrintCommand::printStep(TForm2& layout) {
     }
     BusyCursor busy;
     // A4 or Letter as the printer is set; the printer's own correction.
-    const SheetOptions options{paperFor(current.pageLayout().pageSize()), storedCalibration(current.printerName())};
+    const SheetOptions options{paperFor(current.pageLayout().pageSize()),
+                               storedCalibration(current.printerName())};
     printLayout(layout, current, m_form.document().inlayPrint, options);
 }
 

@@ -1,6 +1,7 @@
 #include "app/user_settings.h"
 
 #include "app/main_window.h"
+#include "app/print_command.h"
 #include "layout/bleed.h"
 
 #include <QComboBox>
@@ -64,6 +65,7 @@ void restoreWindow(TForm1& form) {
     }
     restorePicker(form.viewPicker(), s.value(QStringLiteral("preview/view")));
     restorePicker(form.zoomPicker(), s.value(QStringLiteral("preview/zoom")));
+    form.printCommand().setBleed(bleedMm());
 }
 
 } // namespace pw::settings

@@ -24,7 +24,7 @@ void rememberFolder(FolderKind kind, const QString& chosenFile);
 double bleedMm();
 void rememberBleed(double mm);
 
-// The window's geometry and the preview's view and zoom pickers.
+// The window's geometry, the preview's view and zoom pickers and the bleed.
 void saveWindow(const TForm1& form);
 void restoreWindow(TForm1& form);
 

@@ -22,7 +22,8 @@ void give(LayoutBox& box, QMarginsF margins) {
     // The recipe is drawn stretched to the box: its pixels are the box's in proportion.
     const double kx = double(recipe->size.width()) / std::max(1, box.width);
     const double ky = double(recipe->size.height()) / std::max(1, box.height);
-    copy->bleed = QMarginsF(margins.left() * kx, margins.top() * ky, margins.right() * kx, margins.bottom() * ky);
+    copy->bleed =
+        QMarginsF(margins.left() * kx, margins.top() * ky, margins.right() * kx, margins.bottom() * ky);
     box.picture = BoxPicture(std::shared_ptr<const PictureRecipe>(std::move(copy)));
 }
 

@@ -1,10 +1,10 @@
 #include "layout/calibration.h"
 
 #include <cmath>
-#include <tuple>
 #include <QSettings>
 #include <QStringList>
 #include <QUrl>
+#include <tuple>
 
 namespace pw {
 
@@ -100,11 +100,12 @@ QString Calibration::toString() const {
     return QStringLiteral("dx=%1,dy=%2,sx=%3,sy=%4").arg(figure(dx), figure(dy), figure(sx), figure(sy));
 }
 
-Calibration Calibration::fromMeasurements(const Calibration& inEffect, double a, double b, double c, double d) {
+Calibration Calibration::fromMeasurements(const Calibration& inEffect, double a, double b, double c,
+                                          double d) {
     for (const auto& [name, length] : {std::pair{"C", c}, std::pair{"D", d}}) {
         if (!std::isfinite(length) || length <= 0) {
-            throw CalibrationError(
-                QStringLiteral("The length %1 of a 100 mm line must be more than 0 mm.").arg(QLatin1String(name)));
+            throw CalibrationError(QStringLiteral("The length %1 of a 100 mm line must be more than 0 mm.")
+                                       .arg(QLatin1String(name)));
         }
     }
     if (!std::isfinite(a) || !std::isfinite(b)) {
@@ -133,9 +134,12 @@ Calibration Calibration::fromMeasurements(const Calibration& inEffect, double a,
 }
 
 Calibration storedCalibration(const QString& printer) {
+    if (printer.isEmpty()) {
+        return {}; // a file, not a printer
+    }
     const QSettings s(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
     const QString text = s.value(settingsKey(printer)).toString();
-    if (printer.isEmpty() || text.isEmpty()) {
+    if (text.isEmpty()) {
         return {};
     }
     try {

@@ -21,8 +21,8 @@ struct Calibration {
     static constexpr double MinScalePercent = 95.0;
     static constexpr double MaxScalePercent = 105.0;
 
-    double dx = 0.0; // mm, positive to the right
-    double dy = 0.0; // mm, positive downwards
+    double dx = 0.0;   // mm, positive to the right
+    double dy = 0.0;   // mm, positive downwards
     double sx = 100.0; // per cent
     double sy = 100.0;
 

@@ -34,8 +34,8 @@ public:
     void setCalibration(const Calibration& calibration) { m_calibration = calibration; }
 
     // Refuses a page whose LastPage is below its FirstPage (LastPage is then set to FirstPage); sets
-    // the printer to the paper (A4 or Letter) and the page's orientation, names the job after the page's Title and
-    // starts the page count at 0. A page left previewing goes back to idle first.
+    // the printer to the paper (A4 or Letter) and the page's orientation, names the job after the page's
+    // Title and starts the page count at 0. A page left previewing goes back to idle first.
     void StartPrint(TLightRep& page);
     // Counts the page; within FirstPage..LastPage (0: no upper bound) it is drawn on the printer at
     // its print scale, shifted by the printable area's offset; outside, into a scratch bitmap.

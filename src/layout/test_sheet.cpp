@@ -71,19 +71,17 @@ LayoutBox label(const QString& name, const QString& text, double xMm, double yMm
 QString instructions(const Calibration& inEffect) {
     const QString corner = QStringLiteral("%1 mm").arg(frontCornerXmm(), 0, 'f', 1);
     const QString top = QStringLiteral("%1 mm").arg(frontCornerYmm(), 0, 'f', 1);
-    return QStringLiteral(
-               "Platterwise printer test sheet\n\n"
-               "Print at 100 % (not \"fit to page\"). The square is the front cover's outline, "
-               "the rulers count millimetres from the sheet's corner.\n\n"
-               "A  from the paper's left edge to the square's left edge (should be %1)\n"
-               "B  from the paper's top edge to the square's top edge (should be %2)\n"
-               "C  the length of the line across below (should be 100 mm)\n"
-               "D  the length of the line down below (should be 100 mm)\n\n"
-               "Measure A, B, C and D with a ruler and enter them in Printer calibration "
-               "(File > Printer calibration ...).\n\n"
-               "Printed with calibration: %3")
-        .arg(corner, top,
-             inEffect.isIdentity() ? QStringLiteral("none") : inEffect.toString());
+    return QStringLiteral("Platterwise printer test sheet\n\n"
+                          "Print at 100 % (not \"fit to page\"). The square is the front cover's outline, "
+                          "the rulers count millimetres from the sheet's corner.\n\n"
+                          "A  from the paper's left edge to the square's left edge (should be %1)\n"
+                          "B  from the paper's top edge to the square's top edge (should be %2)\n"
+                          "C  the length of the line across below (should be 100 mm)\n"
+                          "D  the length of the line down below (should be 100 mm)\n\n"
+                          "Measure A, B, C and D with a ruler and enter them in Printer calibration "
+                          "(File > Printer calibration ...).\n\n"
+                          "Printed with calibration: %3")
+        .arg(corner, top, inEffect.isIdentity() ? QStringLiteral("none") : inEffect.toString());
 }
 
 } // namespace

@@ -243,7 +243,8 @@ private Q_SLOTS:
     // with a PDF export.
     void storedCalibrationGoesToItsPrinterOnly() {
         {
-            QSettings stored(path(QStringLiteral("config/Platterwise/Platterwise.conf")), QSettings::IniFormat);
+            QSettings stored(path(QStringLiteral("config/Platterwise/Platterwise.conf")),
+                             QSettings::IniFormat);
             stored.setValue(QStringLiteral("printerCalibration/") + m_queue,
                             QStringLiteral("dx=1.5,dy=-0.8,sx=99,sy=101"));
         }

@@ -31,16 +31,26 @@ private Q_SLOTS:
     void refused_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("offset too far") << "dx=10.5" << "The offset dx must lie within ±10 mm; 10.5 mm is outside.";
-        QTest::newRow("scale too small") << "sy=94.9" << "The scale sy must lie within 95–105 %; 94.9 % is outside.";
-        QTest::newRow("scale too large") << "sx=110" << "The scale sx must lie within 95–105 %; 110 % is outside.";
-        QTest::newRow("not a number") << "dx=abc" << "The calibration's dx needs a number, got \"abc\".";
+        QTest::newRow("offset too far") << "dx=10.5"
+                                        << "The offset dx must lie within ±10 mm; 10.5 mm is outside.";
+        QTest::newRow("scale too small") << "sy=94.9"
+                                         << "The scale sy must lie within 95–105 %; 94.9 % is outside.";
+        QTest::newRow("scale too large") << "sx=110"
+                                         << "The scale sx must lie within 95–105 %; 110 % is outside.";
+        QTest::newRow("not a number") << "dx=abc"
+                                      << "The calibration's dx needs a number, got \"abc\".";
         QTest::newRow("unknown key")
-            << "dz=1" << "A calibration is written dx=MM,dy=MM,sx=PERCENT,sy=PERCENT, got \"dz=1\".";
-        QTest::newRow("no value") << "dx" << "A calibration is written dx=MM,dy=MM,sx=PERCENT,sy=PERCENT, got \"dx\".";
-        QTest::newRow("twice") << "dx=1,dx=2" << "The calibration gives dx twice: \"dx=1,dx=2\".";
-        QTest::newRow("wrong unit") << "dx=1%" << "The calibration's dx needs a number, got \"1%\".";
-        QTest::newRow("empty") << "" << "A calibration is written dx=MM,dy=MM,sx=PERCENT,sy=PERCENT, got \"\".";
+            << "dz=1"
+            << "A calibration is written dx=MM,dy=MM,sx=PERCENT,sy=PERCENT, got \"dz=1\".";
+        QTest::newRow("no value")
+            << "dx"
+            << "A calibration is written dx=MM,dy=MM,sx=PERCENT,sy=PERCENT, got \"dx\".";
+        QTest::newRow("twice") << "dx=1,dx=2"
+                               << "The calibration gives dx twice: \"dx=1,dx=2\".";
+        QTest::newRow("wrong unit") << "dx=1%"
+                                    << "The calibration's dx needs a number, got \"1%\".";
+        QTest::newRow("empty") << ""
+                               << "A calibration is written dx=MM,dy=MM,sx=PERCENT,sy=PERCENT, got \"\".";
     }
     void refused() {
         QFETCH(QString, text);
@@ -63,7 +73,8 @@ private Q_SLOTS:
         QTest::addColumn<Calibration>("inEffect");
         QTest::newRow("true printer, none in effect") << 1.0 << 0.0 << 1.0 << 0.0 << Calibration{};
         QTest::newRow("shifted and scaled, none in effect") << 1.012 << 1.3 << 0.985 << -2.1 << Calibration{};
-        QTest::newRow("remeasured with one in effect") << 1.01 << 0.6 << 0.99 << 0.4 << Calibration{-0.5, -0.3, 99, 101};
+        QTest::newRow("remeasured with one in effect")
+            << 1.01 << 0.6 << 0.99 << 0.4 << Calibration{-0.5, -0.3, 99, 101};
     }
     void fromMeasurements() {
         QFETCH(double, qx);
@@ -106,7 +117,8 @@ private Q_SLOTS:
         QCOMPARE(storedCalibration(QStringLiteral("office")), Calibration{});
         storeCalibration(QStringLiteral("office/laser"), {});
         QCOMPARE(storedCalibration(QStringLiteral("office/laser")), Calibration{});
-        QVERIFY_THROWS_EXCEPTION(CalibrationError, storeCalibration(QStringLiteral("x"), Calibration{11, 0, 100, 100}));
+        QVERIFY_THROWS_EXCEPTION(CalibrationError,
+                                 storeCalibration(QStringLiteral("x"), Calibration{11, 0, 100, 100}));
     }
 };
 

@@ -183,7 +183,8 @@ private Q_SLOTS:
         composition.compose(CoverDocument{});
         const QStringList found = bleed::overlaps(layout.LightRep1);
         QCOMPARE(found.size(), 2);
-        QCOMPARE(found.first(), QStringLiteral("The bleed of the front reaches into the cut area of the back card."));
+        QCOMPARE(found.first(),
+                 QStringLiteral("The bleed of the front reaches into the cut area of the back card."));
     }
 };
 
