@@ -7,9 +7,11 @@
 #include "layout/calibration.h"
 #include "layout/composition.h"
 #include "layout/layout_form.h"
+#include "layout/page_renderer.h"
 #include "layout/print_jobs.h"
 #include "layout/test_sheet.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -167,6 +169,33 @@ private Q_SLOTS:
             QVERIFY(before > 0);
             QCOMPARE(darkerThan(bled, mark, 40), before);
         }
+    }
+
+    // The preview draws the same pages, so it shows the bleed: a coloured front reaches 2 mm (7.6 page
+    // pixels) past its left edge at x 37, and no further.
+    void previewShowsTheBleed_data() {
+        QTest::addColumn<double>("bleedMm");
+        QTest::addColumn<bool>("filledOutside");
+        QTest::newRow("no bleed") << 0.0 << false;
+        QTest::newRow("2 mm") << 2.0 << true;
+    }
+    void previewShowsTheBleed() {
+        QFETCH(double, bleedMm);
+        QFETCH(bool, filledOutside);
+        CoverDocument doc;
+        doc.frontColor = 0x0000FF; // red
+        TForm2 layout;
+        Composition composition(layout);
+        composition.setBleed(bleedMm);
+        composition.compose(doc);
+        QImage page(TLightRep::PageSize, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        PageRenderer::render(painter, layout.LightRep1, 1.0);
+        painter.end();
+        QCOMPARE(page.pixelColor(37 - 4, 250) == QColor(Qt::red), filledOutside);
+        QCOMPARE(page.pixelColor(37 - 9, 250), QColor(Qt::white));
+        QCOMPARE(page.pixelColor(37, 250), QColor(Qt::black)); // the outline stays on the cut line
     }
 
     // The limits of a bleed, and a layout where one would reach into the other side's cut area.
