@@ -85,7 +85,11 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (!files.isEmpty()) {
             job.doc.fileName = files.front();
             job.doc.saveType = SaveType::Plain;
-            loadCoverFile(job.doc, files.front());
+            QStringList notes;
+            loadCoverFile(job.doc, files.front(), &notes);
+            for (const QString& note : notes) {
+                err << QStringLiteral("Note: %1: %2").arg(files.front(), note) << "\n";
+            }
         }
         for (const CliOption* step : steps) {
             step->run(job);

@@ -419,10 +419,10 @@ QWidget* TForm1::buildInlayPage() {
 
 QWidget* TForm1::buildTrackTab() {
     auto* page = named(new QWidget, "TabSheet4");
-    m_trackList = named(new QListWidget(page), "TrackList");
-    m_trackList->setGeometry(4, 8, 241, 364);
-    m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_trackEditor = new TrackEditor(m_doc, page, m_trackList);
+    // Each track edit is one change of the document, named for its step.
+    m_trackEditor = new TrackEditor(
+        m_doc, [this](const QString&, const std::function<void(CoverDocument&)>& change, int) { change(m_doc); },
+        page);
     connect(m_trackEditor, &TrackEditor::tracksChanged, this, &TForm1::documentEdited);
     m_cddb->buildControls(page);
     return page;

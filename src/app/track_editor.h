@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/track_list_view.h"
 #include "document/cover_document.h"
 #include "platform/cd_device.h"
 #include "tracks/track_list.h"
@@ -8,31 +9,36 @@
 #include <QObject>
 
 class QLineEdit;
-class QListWidget;
-class QListWidgetItem;
 class QWidget;
 
 namespace pw {
 
 class DrivePicker;
 
-// The "Track data" page: the track list with its check boxes, the one-track editor ("No.", "Name",
-// "Length"), the print selection buttons, the "Drive" box and "Read Audio CD". The document's
-// tracks are the one store; the list shows one line "%s (%s)" per track, kept in step after every
-// operation.
+// The "Track data" page: the track list `TrackList` (number with the print check box, title and
+// length in columns, edited in place), the one-track editor beside it ("No.", "Name", "Length"),
+// the print selection buttons, the "Drive" box and "Read Audio CD". The page never writes the
+// document itself: every change is one named step handed to `editDocument` (one undo step), and the
+// list is then drawn again from the document.
 class TrackEditor : public QObject {
     Q_OBJECT
 public:
-    TrackEditor(CoverDocument& doc, QWidget* page, QListWidget* trackList);
+    // A change of the document: its step name ("Track 3", "Insert track" ...), the change, and a
+    // merge key (0: never merged with the step before).
+    using DocumentEdit =
+        std::function<void(const QString& step, const std::function<void(CoverDocument&)>& change, int mergeKey)>;
+
+    TrackEditor(const CoverDocument& doc, DocumentEdit editDocument, QWidget* page);
     ~TrackEditor() override;
 
     QWidget* page() const { return m_page; }
+    TrackListView* list() const { return m_list; }
     DrivePicker& drives() { return *m_drives; }
     // The drive or disc image chosen in the "Drive" box; empty when nothing is chosen.
     QString chosenDrive() const;
 
-    // Shows the document's tracks again after a whole-list operation (New, Load, reading a CD,
-    // CDDB titles): no line is selected and the editor fields keep what they show.
+    // Shows the document's tracks again after a change made elsewhere (New, Load, CDDB titles, undo):
+    // no line is selected and the editor fields keep what they show.
     void showTracks();
 
     void TrackListClick();    // Show track (also "Edit")
@@ -43,6 +49,11 @@ public:
     void FlatButton13Click(); // None
     void FlatButton14Click(); // Invert
     void FlatButton11Click(); // Read Audio CD
+
+    // Moves a track (Alt+Up/Alt+Down, drag); numbers follow.
+    void moveTrack(int from, int to);
+    // Sets titles (and lengths) from the clipboard's lines, from the current track on.
+    void pasteTracks();
 
     // Replaces the warning box for the page's errors (tests).
     std::function<void(const QString& message)> errorHook;
@@ -62,23 +73,36 @@ private:
     void buildOtherGroup();
     void connectButton(const char* name, void (TrackEditor::*command)());
     int selectedRow() const;
-    void showFlags();
+    // One step: the change is applied through editDocument and the list drawn again.
+    void edit(const QString& step, const std::function<void(CoverDocument&)>& change, int mergeKey = 0);
+    // Draws the rows from the document, keeping the rows that stay (and so the selection).
+    void refreshRows();
+    void showFields(int row);
     void choosePrint(tracklist::PrintChoice choice);
-    void printFlagChanged(QListWidgetItem* item);
+    void printFlagChanged(QTreeWidgetItem* item, int column);
+    void cellTyped(int row, int column, const QString& text, TrackListView::Next next);
+    void goOn(int row, int column, TrackListView::Next next);
     // Leaves the editor fields as a pressed button does: false when the length is refused.
     bool leaveFields();
     bool lengthRefused();
+    bool fieldsHoldNewTrack() const;
+    // The designed message for a Length field that holds no length, once per edit; always true.
+    bool refuseLength();
     void showError(const QString& message);
+    bool askToReplaceTypedTracks(int typed, int fromDisc);
 
-    CoverDocument& m_doc;
+    const CoverDocument& m_doc;
+    DocumentEdit m_editDocument;
     QWidget* m_page;
-    QListWidget* m_list;
+    TrackListView* m_list = nullptr;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_length = nullptr;
     QString m_lengthBefore;
     bool m_refusalShown = false;
+    bool m_selectOnPress = false;
     bool m_filling = false;
+    bool m_ownEdit = false;
     DrivePicker* m_drives = nullptr;
 };
 
