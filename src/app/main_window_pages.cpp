@@ -421,7 +421,8 @@ QWidget* TForm1::buildTrackTab() {
     auto* page = named(new QWidget, "TabSheet4");
     // Each track edit is one change of the document, named for its step.
     m_trackEditor = new TrackEditor(
-        m_doc, [this](const QString&, const std::function<void(CoverDocument&)>& change, int) { change(m_doc); },
+        m_doc,
+        [this](const QString&, const std::function<void(CoverDocument&)>& change, int) { change(m_doc); },
         page);
     connect(m_trackEditor, &TrackEditor::tracksChanged, this, &TForm1::documentEdited);
     m_cddb->buildControls(page);

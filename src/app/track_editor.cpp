@@ -8,16 +8,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QRegularExpression>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace pw {
 namespace {
@@ -60,7 +60,8 @@ TrackEditor::TrackEditor(const CoverDocument& doc, DocumentEdit editDocument, QW
     });
     connect(m_list, &QTreeWidget::itemChanged, this, &TrackEditor::printFlagChanged);
     connect(m_list, &TrackListView::cellTyped, this, &TrackEditor::cellTyped);
-    connect(m_list, &TrackListView::newRowAbandoned, m_list, &TrackListView::dropNewRow, Qt::QueuedConnection);
+    connect(m_list, &TrackListView::newRowAbandoned, m_list, &TrackListView::dropNewRow,
+            Qt::QueuedConnection);
     connect(m_list, &TrackListView::moveRequested, this, &TrackEditor::moveTrack);
     connect(m_list, &TrackListView::pasteRequested, this, &TrackEditor::pasteTracks);
 }
@@ -76,7 +77,8 @@ void TrackEditor::buildControls() {
                 return false;
             }
             QApplication::beep();
-            QMetaObject::invokeMethod(this, [this] { showError(InvalidLength); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { showError(InvalidLength); }, Qt::QueuedConnection);
             return true;
         };
     }
@@ -193,8 +195,8 @@ void TrackEditor::refreshRows() {
     for (int i = 0; i < n; ++i) {
         const TrackEntry& t = m_doc.tracks[i];
         QTreeWidgetItem* item = m_list->topLevelItem(i);
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable | Qt::ItemIsUserCheckable |
-                       Qt::ItemIsDragEnabled);
+        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable |
+                       Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled);
         item->setText(TrackListView::NumberColumn, QString::number(i + 1));
         item->setCheckState(TrackListView::NumberColumn, t.print ? Qt::Checked : Qt::Unchecked);
         item->setText(TrackListView::TitleColumn, t.title);
@@ -232,7 +234,8 @@ void TrackEditor::printFlagChanged(QTreeWidgetItem* item, int column) {
     }
     const bool print = item->checkState(TrackListView::NumberColumn) == Qt::Checked;
     if (m_doc.tracks[row].print != print) {
-        edit(QStringLiteral("Track %1").arg(row + 1), [row, print](CoverDocument& d) { d.tracks[row].print = print; });
+        edit(QStringLiteral("Track %1").arg(row + 1),
+             [row, print](CoverDocument& d) { d.tracks[row].print = print; });
     }
 }
 
@@ -265,8 +268,9 @@ void TrackEditor::CHTrackExecute() {
     const QString title = m_name->text();
     const TrackEntry& now = m_doc.tracks[index];
     if (now.title != title || now.length != *length) {
-        edit(QStringLiteral("Track %1").arg(index + 1),
-             [index, title, length](CoverDocument& d) { tracklist::applyTrack(d.tracks, index, title, *length); });
+        edit(QStringLiteral("Track %1").arg(index + 1), [index, title, length](CoverDocument& d) {
+            tracklist::applyTrack(d.tracks, index, title, *length);
+        });
     }
     m_name->setModified(false);
     m_length->setText(*length);
@@ -278,7 +282,8 @@ bool TrackEditor::fieldsHoldNewTrack() const {
     if (selectedRow() >= 0 || !(m_name->isModified() || m_length->isModified())) {
         return false;
     }
-    return !m_name->text().trimmed().isEmpty() || tracklength::normalize(m_length->text()) != QStringLiteral("00:00");
+    return !m_name->text().trimmed().isEmpty() ||
+           tracklength::normalize(m_length->text()) != QStringLiteral("00:00");
 }
 
 void TrackEditor::FlatButton10Click() {
@@ -403,19 +408,20 @@ void TrackEditor::cellTyped(int row, int column, const QString& text, TrackListV
             return;
         }
         m_list->keepNewRow();
-        edit(QStringLiteral("Track %1").arg(row + 1), [text](CoverDocument& d) {
-            tracklist::appendTrack(d.tracks, text, QStringLiteral("00:00"));
-        });
+        edit(QStringLiteral("Track %1").arg(row + 1),
+             [text](CoverDocument& d) { tracklist::appendTrack(d.tracks, text, QStringLiteral("00:00")); });
     } else if (row < 0 || row >= m_doc.tracks.size()) {
         return;
     } else if (column == TrackListView::TitleColumn) {
         if (text != m_doc.tracks[row].title) {
-            edit(QStringLiteral("Track %1").arg(row + 1), [row, text](CoverDocument& d) { d.tracks[row].title = text; });
+            edit(QStringLiteral("Track %1").arg(row + 1),
+                 [row, text](CoverDocument& d) { d.tracks[row].title = text; });
         }
     } else if (column == TrackListView::LengthColumn) {
         const std::optional<QString> length = tracklength::normalize(text);
         if (!length) {
-            QMetaObject::invokeMethod(this, [this] { showError(InvalidLength); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { showError(InvalidLength); }, Qt::QueuedConnection);
             return;
         }
         if (*length != m_doc.tracks[row].length) {

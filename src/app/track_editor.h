@@ -25,8 +25,8 @@ class TrackEditor : public QObject {
 public:
     // A change of the document: its step name ("Track 3", "Insert track" ...), the change, and a
     // merge key (0: never merged with the step before).
-    using DocumentEdit =
-        std::function<void(const QString& step, const std::function<void(CoverDocument&)>& change, int mergeKey)>;
+    using DocumentEdit = std::function<void(const QString& step,
+                                            const std::function<void(CoverDocument&)>& change, int mergeKey)>;
 
     TrackEditor(const CoverDocument& doc, DocumentEdit editDocument, QWidget* page);
     ~TrackEditor() override;

@@ -82,7 +82,8 @@ bool TrackListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
     }
     // The number column holds the print check box (Space toggles it); everything else edits the title.
     if (index.isValid() && index.column() == NumberColumn) {
-        const auto* key = event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
+        const auto* key =
+            event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event) : nullptr;
         if ((key && key->key() == Qt::Key_Space) || trigger == SelectedClicked || trigger == CurrentChanged ||
             (event && event->type() != QEvent::KeyPress && trigger != DoubleClicked)) {
             return QTreeWidget::edit(index, trigger, event);
@@ -94,7 +95,8 @@ bool TrackListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
 
 void TrackListView::keyPressEvent(QKeyEvent* event) {
     const int row = currentIndex().isValid() ? currentIndex().row() : -1;
-    if (event->modifiers() == Qt::AltModifier && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+    if (event->modifiers() == Qt::AltModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
         if (row >= 0) {
             Q_EMIT moveRequested(row, event->key() == Qt::Key_Up ? row - 1 : row + 1);
         }
@@ -106,7 +108,8 @@ void TrackListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         if (row >= 0) {
             editCell(row, TitleColumn);
         } else if (topLevelItemCount() == 0) {

@@ -69,7 +69,8 @@ QString tagText(const Tag& tag) {
     QString s;
     for (char c : tag) {
         const auto u = std::uint8_t(c);
-        s += (u >= 0x20 && u < 0x7F) ? QString(QLatin1Char(c)) : QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        s += (u >= 0x20 && u < 0x7F) ? QString(QLatin1Char(c))
+                                     : QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
     }
     return s;
 }
@@ -129,7 +130,9 @@ std::optional<QList<Entry>> decodeBlock(const QByteArray& bytes, QString& proble
     }
     const std::int32_t version = getI32(body);
     if (version != BlockVersion) {
-        problem = QStringLiteral("it is of version %1, this program reads version %2").arg(version).arg(BlockVersion);
+        problem = QStringLiteral("it is of version %1, this program reads version %2")
+                      .arg(version)
+                      .arg(BlockVersion);
         return std::nullopt;
     }
     QList<Entry> entries;

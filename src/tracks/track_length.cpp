@@ -36,7 +36,9 @@ std::optional<qint64> leading(const QString& part) {
 }
 
 QString form(qint64 minutes, int seconds) {
-    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(seconds, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(seconds, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace

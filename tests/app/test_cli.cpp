@@ -8,9 +8,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -417,14 +417,15 @@ private Q_SLOTS:
             QString flags;
             for (const QJsonValue& t :
                  QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray()) {
-                flags += t.toObject().value(QStringLiteral("print")).toBool() ? QLatin1Char('x') : QLatin1Char('-');
+                flags += t.toObject().value(QStringLiteral("print")).toBool() ? QLatin1Char('x')
+                                                                              : QLatin1Char('-');
             }
             return std::make_pair(flags, r.err);
         };
         QCOMPARE(printed({QStringLiteral("--read-cd"), cue.fileName()}).first, QStringLiteral("xxx"));
         const Result r = run({QStringLiteral("--read-cd"), cue.fileName(), QStringLiteral("--print-tracks"),
-                              QStringLiteral("1,3"), QStringLiteral("--set"), QStringLiteral("backTrackList=1"),
-                              QStringLiteral("--save-as"), saved});
+                              QStringLiteral("1,3"), QStringLiteral("--set"),
+                              QStringLiteral("backTrackList=1"), QStringLiteral("--save-as"), saved});
         QCOMPARE(r.code, 0);
         QCOMPARE(printed({saved}), std::make_pair(QStringLiteral("x-x"), QByteArray()));
 
@@ -437,7 +438,8 @@ private Q_SLOTS:
         const auto [flags, err] = printed({saved});
         QCOMPARE(flags, QStringLiteral("xxx"));
         QCOMPARE(err.count('\n'), 1);
-        QVERIFY2(err.startsWith("Note: ") && err.contains("a.pwx") && err.contains("checksum"), err.constData());
+        QVERIFY2(err.startsWith("Note: ") && err.contains("a.pwx") && err.contains("checksum"),
+                 err.constData());
     }
 
     // The designer without a display: one clear line and exit code 1, not an abort.
@@ -527,9 +529,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("inlay");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<int>("pages"); // 0: the export fails
-        QTest::newRow("no inlay") << "0" << "" << 1;
-        QTest::newRow("with inlay") << "1" << "" << 2;
-        QTest::newRow("missing folder") << "1" << "missing/" << 0;
+        QTest::newRow("no inlay") << "0"
+                                  << "" << 1;
+        QTest::newRow("with inlay") << "1"
+                                    << "" << 2;
+        QTest::newRow("missing folder") << "1"
+                                        << "missing/" << 0;
     }
     void exportPdf() {
         QFETCH(QString, inlay);

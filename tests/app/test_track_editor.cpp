@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace pw;
@@ -68,7 +68,9 @@ class TestTrackEditor : public QObject {
             const QTreeWidgetItem* item = l->topLevelItem(k);
             if (item->text(0) != QString::number(k + 1) || item->text(1) != texts[2 * k] ||
                 item->text(2) != texts[2 * k + 1]) {
-                return QStringLiteral("row %1: %2 %3 %4").arg(k).arg(item->text(0), item->text(1), item->text(2));
+                return QStringLiteral("row %1: %2 %3 %4")
+                    .arg(k)
+                    .arg(item->text(0), item->text(1), item->text(2));
             }
             if ((item->checkState(0) == Qt::Checked) != form->document().tracks[k].print) {
                 return QStringLiteral("flag of row %1").arg(k);
@@ -212,18 +214,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("inPlace");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored"); // empty: refused with the designed message
-        QTest::newRow("field: m:ss") << false << "3:25" << "03:25";
-        QTest::newRow("field: digits") << false << "325" << "03:25";
-        QTest::newRow("field: leading space") << false << " 3:25" << "03:25";
-        QTest::newRow("field: hours") << false << "1:02:03" << "62:03";
-        QTest::newRow("field: 100 minutes") << false << "100:00" << "100:00";
-        QTest::newRow("field: three digits of seconds") << false << "12:345" << "";
-        QTest::newRow("in place: m:ss") << true << "3:25" << "03:25";
-        QTest::newRow("in place: digits") << true << "325" << "03:25";
-        QTest::newRow("in place: leading space") << true << " 3:25" << "03:25";
-        QTest::newRow("in place: hours") << true << "1:02:03" << "62:03";
-        QTest::newRow("in place: 100 minutes") << true << "100:00" << "100:00";
-        QTest::newRow("in place: three digits of seconds") << true << "12:345" << "";
+        QTest::newRow("field: m:ss") << false << "3:25"
+                                     << "03:25";
+        QTest::newRow("field: digits") << false << "325"
+                                       << "03:25";
+        QTest::newRow("field: leading space") << false << " 3:25"
+                                              << "03:25";
+        QTest::newRow("field: hours") << false << "1:02:03"
+                                      << "62:03";
+        QTest::newRow("field: 100 minutes") << false << "100:00"
+                                            << "100:00";
+        QTest::newRow("field: three digits of seconds") << false << "12:345"
+                                                        << "";
+        QTest::newRow("in place: m:ss") << true << "3:25"
+                                        << "03:25";
+        QTest::newRow("in place: digits") << true << "325"
+                                          << "03:25";
+        QTest::newRow("in place: leading space") << true << " 3:25"
+                                                 << "03:25";
+        QTest::newRow("in place: hours") << true << "1:02:03"
+                                         << "62:03";
+        QTest::newRow("in place: 100 minutes") << true << "100:00"
+                                               << "100:00";
+        QTest::newRow("in place: three digits of seconds") << true << "12:345"
+                                                           << "";
     }
     void typedLengths() {
         QFETCH(QString, typed);

@@ -5,10 +5,10 @@
 #include "document/mapped_file.h"
 
 #include <QBuffer>
-#include <zlib.h>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace pw;
 using namespace fixture;
@@ -21,7 +21,8 @@ QByteArray entry(const char* tag, const QByteArray& data) {
 }
 QByteArray extensionBlock(const QByteArray& entries, std::int32_t version = 1) {
     const QByteArray body = i32(version) + entries;
-    const auto crc = std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+    const auto crc =
+        std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
     return QByteArray("PWEX", 4) + i32(int(body.size() + 4)) + body + i32(std::int32_t(crc));
 }
 
@@ -364,11 +365,12 @@ private Q_SLOTS:
         QTest::newRow("wrong checksum") << badCrc << "checksum";
         QTest::newRow("length past the end") << overrun << "runs past the end";
         QTest::newRow("cut short") << extensionBlock(flags).left(20) << "runs past the end";
-        QTest::newRow("bytes after it") << extensionBlock(flags) + "x" << "bytes follow it";
+        QTest::newRow("bytes after it") << extensionBlock(flags) + "x"
+                                        << "bytes follow it";
         QTest::newRow("other version") << extensionBlock(flags, 2) << "version 2";
         QTest::newRow("entry past the block") << cutEntry << "\"TPRT\" runs past the block";
-        QTest::newRow("flags for other tracks") << extensionBlock(entry("TPRT", i32(3) + QByteArray(3, '\0')))
-                                                << "track print flags";
+        QTest::newRow("flags for other tracks")
+            << extensionBlock(entry("TPRT", i32(3) + QByteArray(3, '\0'))) << "track print flags";
     }
     void unusableBlockIsIgnored() {
         QFETCH(QByteArray, tail);
@@ -390,8 +392,8 @@ private Q_SLOTS:
 
     // Entries of later versions of the program are skipped; the ones this program knows still count.
     void unknownEntriesAreSkipped() {
-        const QByteArray tail =
-            extensionBlock(entry("ZZZZ", "later") + entry("TPRT", i32(2) + char(0) + char(1)) + entry("YYYY", {}));
+        const QByteArray tail = extensionBlock(entry("ZZZZ", "later") +
+                                               entry("TPRT", i32(2) + char(0) + char(1)) + entry("YYYY", {}));
         CoverDocument d;
         QStringList notes;
         readCoverData(d, coverFile("0.8") + tail, {}, &notes);

@@ -167,17 +167,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("length"); // empty: the line gives none
-        QTest::newRow("title alone") << "Intro" << "Intro" << "";
-        QTest::newRow("tab") << "Intro\t3:25" << "Intro" << "03:25";
-        QTest::newRow("tab, digits") << "Intro\t325" << "Intro" << "03:25";
-        QTest::newRow("tab, no length") << "Intro\tlive" << "Intro\tlive" << "";
-        QTest::newRow("brackets") << "Intro (3:25)" << "Intro" << "03:25";
-        QTest::newRow("brackets, hours") << "Suite (1:02:03)" << "Suite" << "62:03";
-        QTest::newRow("brackets in the title") << "Intro (live) (04:05)" << "Intro (live)" << "04:05";
-        QTest::newRow("brackets, no length") << "Intro (live)" << "Intro (live)" << "";
-        QTest::newRow("a year is no length") << "Song (2011)" << "Song (2011)" << "";
-        QTest::newRow("brackets, refused length") << "Song (12:345)" << "Song (12:345)" << "";
-        QTest::newRow("spaces around") << "  Outro (10:00)  " << "Outro" << "10:00";
+        QTest::newRow("title alone") << "Intro"
+                                     << "Intro"
+                                     << "";
+        QTest::newRow("tab") << "Intro\t3:25"
+                             << "Intro"
+                             << "03:25";
+        QTest::newRow("tab, digits") << "Intro\t325"
+                                     << "Intro"
+                                     << "03:25";
+        QTest::newRow("tab, no length") << "Intro\tlive"
+                                        << "Intro\tlive"
+                                        << "";
+        QTest::newRow("brackets") << "Intro (3:25)"
+                                  << "Intro"
+                                  << "03:25";
+        QTest::newRow("brackets, hours") << "Suite (1:02:03)"
+                                         << "Suite"
+                                         << "62:03";
+        QTest::newRow("brackets in the title") << "Intro (live) (04:05)"
+                                               << "Intro (live)"
+                                               << "04:05";
+        QTest::newRow("brackets, no length") << "Intro (live)"
+                                             << "Intro (live)"
+                                             << "";
+        QTest::newRow("a year is no length") << "Song (2011)"
+                                             << "Song (2011)"
+                                             << "";
+        QTest::newRow("brackets, refused length") << "Song (12:345)"
+                                                  << "Song (12:345)"
+                                                  << "";
+        QTest::newRow("spaces around") << "  Outro (10:00)  "
+                                       << "Outro"
+                                       << "10:00";
     }
     void trackLines() {
         QFETCH(QString, line);
@@ -194,9 +216,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("result");
         QTest::newRow("titles from the current track")
             << 1 << QStringList{"x", "y"} << QStringList{"A|01:00", "x|02:00|x", "y|03:00|x", "D|04:00"};
-        QTest::newRow("lengths where given")
-            << 0 << QStringList{"x\t3:25", "y (1:02:03)", "z"}
-            << QStringList{"x|03:25", "y|62:03|x", "z|03:00|x", "D|04:00"};
+        QTest::newRow("lengths where given") << 0 << QStringList{"x\t3:25", "y (1:02:03)", "z"}
+                                             << QStringList{"x|03:25", "y|62:03|x", "z|03:00|x", "D|04:00"};
         QTest::newRow("past the end appends, printed")
             << 3 << QStringList{"x", "", "y\t0:30"}
             << QStringList{"A|01:00", "B|02:00|x", "C|03:00|x", "x|04:00", "y|00:30|x"};
@@ -215,11 +236,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<TrackEntry>>("tracks");
         QTest::addColumn<bool>("typed");
         QTest::newRow("empty") << QList<TrackEntry>{} << false;
-        QTest::newRow("from a disc") << QList<TrackEntry>{{"Track 01", "04:35", true}, {"Track 02", "01:00", true}}
+        QTest::newRow("from a disc") << QList<TrackEntry>{{"Track 01", "04:35", true},
+                                                          {"Track 02", "01:00", true}}
                                      << false;
-        QTest::newRow("inserted") << QList<TrackEntry>{{"Track XX", "00:00", true}, {"", " 0:00", true}} << false;
-        QTest::newRow("a typed title") << QList<TrackEntry>{{"Track 01", "04:35", true}, {"Song", "01:00", true}}
-                                       << true;
+        QTest::newRow("inserted") << QList<TrackEntry>{{"Track XX", "00:00", true}, {"", " 0:00", true}}
+                                  << false;
+        QTest::newRow("a typed title")
+            << QList<TrackEntry>{{"Track 01", "04:35", true}, {"Song", "01:00", true}} << true;
         QTest::newRow("a typed length") << QList<TrackEntry>{{"Track XX", "03:25", true}} << true;
         QTest::newRow("numbers out of place") << QList<TrackEntry>{{"Track 02", "04:35", true}} << true;
     }
