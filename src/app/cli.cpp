@@ -1,6 +1,9 @@
 #include "app/cli.h"
 
+#include "app/cli_merge.h"
+#include "app/cli_pipes.h"
 #include "app/cli_print.h"
+#include "app/cli_qt_options.h"
 #include "app/version.h"
 #include "document/cover_file.h"
 
@@ -10,10 +13,22 @@
 namespace pw::cli {
 
 bool isBatchInvocation(const QStringList& args) {
-    if (args.isEmpty()) {
+    const QStringList own = withoutQtOptions(args);
+    if (own.isEmpty()) {
         return false;
     }
-    return !(args.size() == 1 && !args.front().startsWith(QLatin1Char('-')));
+    return !(own.size() == 1 && !own.front().startsWith(QLatin1Char('-')));
+}
+
+void BatchJob::warn(const QString& text) {
+    if (!quiet) {
+        err << MessagePrefix << "warning: ";
+        if (nameFields.contains(QStringLiteral("row"))) {
+            err << "row " << nameFields.value(QStringLiteral("row")) << ": ";
+        }
+        err << text << "\n";
+        err.flush();
+    }
 }
 
 namespace {
@@ -41,7 +56,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     buildParser(parser);
     if (!parser.parse(withOptionalPrinter(args))) {
-        err << parser.errorText() << "\n"
+        err << MessagePrefix << parser.errorText() << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;
     }
@@ -55,19 +70,20 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        err << "Only one cover file may be given.\nTry 'platterwise --help'.\n";
+        err << MessagePrefix << "Only one cover file may be given.\nTry 'platterwise --help'.\n";
         return 2;
     }
 
     for (const CliOption& o : optionTable()) {
         if (!o.valueName.isEmpty() && !o.repeatable && parser.values(o.names.front()).size() > 1) {
-            err << "--" << o.names.front() << " may be given only once.\n"
+            err << MessagePrefix << "--" << o.names.front() << " may be given only once.\n"
                 << "Try 'platterwise --help'.\n";
             return 2;
         }
     }
 
     BatchJob job{parser, CoverDocument{}, out, err};
+    job.quiet = parser.isSet(QStringLiteral("quiet"));
     std::vector<const CliOption*> steps;
     for (const CliOption& o : optionTable()) {
         if (o.run && parser.isSet(o.names.front())) {
@@ -82,30 +98,34 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
                 o.check(parser);
             }
         }
+        checkStandardStreams(parser);
         if (!files.isEmpty()) {
             job.doc.fileName = files.front();
             job.doc.saveType = SaveType::Plain;
-            loadCoverFile(job.doc, files.front());
+            loadCoverFileOrInput(job.doc, files.front());
+        }
+        if (parser.isSet(QStringLiteral("merge"))) {
+            return runMerge(job, steps);
         }
         for (const CliOption* step : steps) {
             step->run(job);
         }
     } catch (const UsageError& e) {
-        err << e.message() << "\n"
+        err << MessagePrefix << e.message() << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;
     } catch (const AlbumChoiceNeeded& e) {
         err << e.message() << "\n";
         return 3;
     } catch (const std::exception& e) {
-        err << errorMessage(e) << "\n";
+        err << MessagePrefix << errorMessage(e) << "\n";
         return 1;
     }
     out.flush();
     if (out.status() != QTextStream::Ok) {
         // The reader of standard output went away (a closed pipe) or the disk is full.
         const auto* file = qobject_cast<const QFileDevice*>(out.device());
-        err << "Cannot write to standard output. "
+        err << MessagePrefix << "Cannot write to standard output. "
             << (file ? file->errorString() : QStringLiteral("Write error")) << "\n";
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "app/cli_layout.h"
 
+#include "app/cli_pipes.h"
+
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/preview_control.h"
@@ -101,17 +103,20 @@ void checkExportOptions(const QCommandLineParser& parser) {
 void exportPng(BatchJob& job) {
     const PreviewView view = viewOption(job.parser);
     const int zoom = zoomOption(job.parser);
-    const QString path = job.parser.value(QStringLiteral("export-png")) + QStringLiteral(".png");
+    const QString prefix = job.outputPath(QStringLiteral("export-png"));
+    const QString path = prefix == QLatin1String("-") ? prefix : prefix + QStringLiteral(".png");
 
     TForm2 layout;
     Composition(layout).compose(job.doc); // batch mode shows no track list box
     TLRPreviewControl control;
     const QImage image = renderPreview(layout, control, view, zoom);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    }
+    writeOutput(job, path, [&image](const QString& target) {
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+            throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, file.errorString()));
+        }
+    });
 }
 
 } // namespace pw::cli

@@ -1,6 +1,8 @@
 #include "app/cli.h"
 #include "app/cli_cddb.h"
+#include "app/cli_edits.h"
 #include "app/cli_layout.h"
+#include "app/cli_pipes.h"
 #include "app/cli_print.h"
 
 #include "base/ansi_text.h"
@@ -90,13 +92,11 @@ void clearPictures(BatchJob& job) {
 // The save goes on; each field whose characters the code page cannot hold is named on standard error.
 void warnLossyText(BatchJob& job) {
     for (const LossyField& f : lossyTextFields(job.doc)) {
-        job.err << QStringLiteral("Warning: %1 holds characters that code page %2 cannot store; they are saved as "
-                                  "\"?\": %3\n")
-                       .arg(f.field)
-                       .arg(ansiCodePage())
-                       .arg(f.characters);
+        job.warn(QStringLiteral("%1 holds characters that code page %2 cannot store; they are saved as \"?\": %3")
+                     .arg(f.field)
+                     .arg(ansiCodePage())
+                     .arg(f.characters));
     }
-    job.err.flush();
 }
 
 void dump(BatchJob& job) {
@@ -163,6 +163,25 @@ const std::vector<CliOption>& optionTable() {
              checkPictureArguments(parser, QStringLiteral("clear-picture"));
          },
          true},
+        {{QStringLiteral("tracks")},
+         QStringLiteral("FILE"),
+         QStringLiteral("Replace the track list from a text file, one track a line: title<TAB>length, "
+                        "title (m:ss) or a title alone (- for standard input)."),
+         124,
+         applyTrackFile},
+        {{QStringLiteral("track")},
+         QStringLiteral("N=TITLE[|LENGTH]"),
+         QStringLiteral("Set track N (from 1; one past the last appends a track) (repeatable)."),
+         125,
+         applyTrackSettings,
+         checkTrackSettings,
+         true},
+        {{QStringLiteral("apply-json")},
+         QStringLiteral("FILE"),
+         QStringLiteral("Set every field that a JSON object in the form of --dump holds; a picture as "
+                        "{\"path\": FILE} (- for standard input)."),
+         126,
+         applyJsonFile},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),
@@ -170,6 +189,14 @@ const std::vector<CliOption>& optionTable() {
          applySet,
          checkSet,
          true},
+        {{QStringLiteral("merge")},
+         QStringLiteral("DATA.csv"),
+         QStringLiteral("Make one cover per row of a CSV file whose header names document fields, picture.front, "
+                        "picture.back, picture.inlay and tracks; output names are patterns such as "
+                        "cover-{row}.pdf or {titleText}.pdf."),
+         0,
+         {}},
+        {{QStringLiteral("quiet")}, {}, QStringLiteral("Print no warnings, progress or summary."), 0, {}},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
         {{QStringLiteral("save-as")},
          QStringLiteral("OUT"),
@@ -177,10 +204,10 @@ const std::vector<CliOption>& optionTable() {
          220,
          [](BatchJob& job) {
              const bool compressed = job.parser.isSet(QStringLiteral("compressed"));
-             job.doc.fileName = job.parser.value(QStringLiteral("save-as"));
+             job.doc.fileName = job.outputPath(QStringLiteral("save-as"));
              job.doc.saveType = compressed ? SaveType::Compressed : SaveType::Plain;
              warnLossyText(job);
-             saveCoverFile(job.doc, job.doc.fileName);
+             writeOutput(job, job.doc.fileName, [&job](const QString& file) { saveCoverFile(job.doc, file); });
          }},
         {{QStringLiteral("compressed")},
          {},

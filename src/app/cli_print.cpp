@@ -1,5 +1,7 @@
 #include "app/cli_print.h"
 
+#include "app/cli_pipes.h"
+
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/print_jobs.h"
@@ -48,7 +50,8 @@ void checkPrint(const QCommandLineParser& parser) {
 void exportPdfOption(BatchJob& job) {
     TForm2 layout;
     Composition(layout).compose(job.doc);
-    exportPdf(layout, job.parser.value(QStringLiteral("export-pdf")), job.doc.inlayPrint);
+    writeOutput(job, job.outputPath(QStringLiteral("export-pdf")),
+                [&](const QString& file) { exportPdf(layout, file, job.doc.inlayPrint); });
 }
 
 void printOption(BatchJob& job) {

@@ -342,7 +342,7 @@ private Q_SLOTS:
             << "Second A|Track 02";
         QTest::newRow("no such album")
             << QStringList{"--read-cd", "two.cue", "--cddb-lookup", "two.cue", "--album", "3"} << 1
-            << "--album 3: the server offers 2 albums.\n";
+            << "platterwise: --album 3: the server offers 2 albums.\n";
         QTest::newRow("album not a number")
             << QStringList{"--cddb-lookup", "two.cue", "--album", "x"} << 2 << QString();
         QTest::newRow("server alone")
