@@ -234,7 +234,13 @@ QString expandNamePattern(const QString& pattern, const QHash<QString, QString>&
 
 QString BatchJob::outputPath(const QString& option) const {
     const QString value = parser.value(option);
-    return nameFields.isEmpty() ? value : expandNamePattern(value, nameFields);
+    if (nameFields.isEmpty()) {
+        return value;
+    }
+    // A row's name may lead into folders of its own ("{artist}/{titleText}.pdf"): they are made.
+    const QString path = expandNamePattern(value, nameFields);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return path;
 }
 
 int runMerge(BatchJob& job, const std::vector<const CliOption*>& steps) {

@@ -8,7 +8,7 @@
 namespace pw::trackfile {
 
 QString lengthOrThrow(const QString& typed) {
-    const std::optional<QString> length = tracklength::normalized(typed);
+    const std::optional<QString> length = tracklength::normalize(typed);
     if (!length) {
         throw ValueError(QStringLiteral("\"%1\" is not a track length (m:ss).").arg(typed));
     }

@@ -4,7 +4,7 @@
 
 namespace pw::tracklength {
 
-std::optional<QString> normalized(const QString& typed) {
+std::optional<QString> normalize(const QString& typed) {
     static const QRegularExpression form(QStringLiteral("^(?:(\\d{1,4}):(\\d{2}):(\\d{2})|(\\d{1,5}):(\\d{2})|(\\d{1,6}))$"));
     const QRegularExpressionMatch m = form.match(typed.trimmed());
     if (!m.hasMatch()) {

@@ -187,7 +187,8 @@ private Q_SLOTS:
                               QStringLiteral("--save-as"), QStringLiteral("out/{id}.pwx"), QStringLiteral("--dump")},
                              {}, {}, work.path());
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QByteArray("platterwise: row 3: picture.front: Cannot open file \"") +
+        QCOMPARE(r.err, QByteArray("platterwise: warning: the CSV column \"id\" is no document field; it is used only "
+                                   "in output names.\nplatterwise: row 3: picture.front: Cannot open file \"") +
                             QFile::encodeName(data) + "/missing.jpg\". No such file or directory\n4 covers, 1 failed\n");
         QStringList made = QDir(work.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden);
         made.sort();
