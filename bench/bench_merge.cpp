@@ -18,6 +18,7 @@
 #include <numeric>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -81,7 +82,15 @@ long runProgram(const std::vector<std::string>& args, const char* workDir) {
     int status = 0;
     rusage ru{};
     wait4(pid, &status, 0, &ru);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ru.ru_maxrss : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::string line;
+        for (const std::string& a : args) {
+            line += " " + a;
+        }
+        std::fprintf(stderr, "failed (status %d):%s\n", status, line.c_str());
+        return -1;
+    }
+    return ru.ru_maxrss;
 }
 
 // The floor's cover: the picture decoded, resampled to the front box at 600 dpi and drawn, the title
@@ -138,7 +147,7 @@ int main(int argc, char** argv) {
         std::fputs("usage: bench_merge PROGRAM [RUNS]\n", stderr);
         return 2;
     }
-    const std::string program = argv[1];
+    const std::string program = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath().toStdString();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
     QTemporaryDir dir;
