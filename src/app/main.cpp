@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/cli.h"
+#include "app/locale_setup.h"
 #include "app/main_window.h"
 #include "app/user_settings.h"
 #include "app/splash_window.h"
@@ -55,6 +56,7 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
     QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     pw::PlatterwiseApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    pw::installQtTranslations(app); // the standard dialogs' buttons in the user's language
 
     std::unique_ptr<pw::TForm1> form;
     std::optional<QString> failure;

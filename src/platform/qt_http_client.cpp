@@ -4,12 +4,25 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
 
 namespace pw {
+
+namespace {
+
+// The proxy the system names for each request.
+class SystemProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        return QNetworkProxyFactory::systemProxyForQuery(query);
+    }
+};
+
+} // namespace
 
 QtHttpClient::QtHttpClient(QObject* parent)
     : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>()) {
@@ -29,7 +42,9 @@ QtHttpClient::~QtHttpClient() = default;
 void QtHttpClient::applySettings(const HttpSettings& settings) {
     m_settings = settings;
     if (settings.proxyHost.isEmpty()) {
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        // No proxy of our own: the system's settings decide (http_proxy, https_proxy and no_proxy, or
+        // the desktop's proxy configuration).
+        m_manager->setProxyFactory(new SystemProxyFactory);
     } else {
         m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, settings.proxyHost,
                                           static_cast<quint16>(settings.proxyPort), settings.proxyUsername,
