@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <QComboBox>
 #include <QDir>
+#include <QStandardPaths>
 #include <QLinearGradient>
 #include <QPen>
 #include <QPainter>
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    // The pictures show the window as a new user sees it, whatever the settings of whoever builds.
+    QStandardPaths::setTestModeEnabled(true);
     pw::TForm1 form;
     form.preview().setListingNotice([](const QStringList&) {}); // no track list box in the pictures
     form.resize(1100, 700);

@@ -25,7 +25,7 @@ bool saneLoaded() {
 
 } // namespace
 
-class TestNoScanner : public QObject {
+class TestWithoutSane : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
@@ -70,7 +70,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     PlatterwiseApplication app(argc, argv);
-    TestNoScanner t;
+    TestWithoutSane t;
     return QTest::qExec(&t, argc, argv);
 }
-#include "test_no_scanner.moc"
+#include "test_without_sane.moc"
