@@ -2,6 +2,7 @@
 
 #include <QAuthenticator>
 #include <QEventLoop>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkProxyFactory>
@@ -14,10 +15,16 @@ namespace pw {
 
 namespace {
 
-// The proxy the system names for each request.
+// The proxy the system names for each request. A server on this machine is reached directly, as
+// browsers do: a proxy elsewhere could not reach it.
 class SystemProxyFactory : public QNetworkProxyFactory {
 public:
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        const QString host = query.peerHostName();
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+            QHostAddress(host).isLoopback()) {
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        }
         return QNetworkProxyFactory::systemProxyForQuery(query);
     }
 };

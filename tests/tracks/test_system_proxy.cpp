@@ -53,6 +53,9 @@ private Q_SLOTS:
         QTest::newRow("http_proxy, no proxy in cddb.cfg") << server << QByteArray() << false << true;
         QTest::newRow("no_proxy names the server") << server << QByteArray("cddb.invalid") << false << false;
         QTest::newRow("no proxy anywhere") << QByteArray() << QByteArray() << false << false;
+        // A server on this machine is asked directly, whatever the system's proxy.
+        QTest::newRow("server on 127.0.0.1") << QByteArray("http://127.0.0.1:9") << QByteArray() << false
+                                             << false;
         // The system's proxy is a port where nothing listens: only cddb.cfg's proxy can answer.
         QTest::newRow("cddb.cfg's proxy wins") << QByteArray("http://127.0.0.1:9") << QByteArray() << true
                                                << true;
@@ -78,17 +81,19 @@ private Q_SLOTS:
         http.setTimeout(5s);
         TCDDBConnect cddb(http);
         LoadProxySettings(cddb, cfg);
-        cddb.setServer(QStringLiteral("http://cddb.invalid/~cddb"));
+        const bool local = QByteArray(QTest::currentDataTag()) == "server on 127.0.0.1";
+        cddb.setServer(local ? m_server->url() : QStringLiteral("http://cddb.invalid/~cddb"));
         QStringList titles;
         try {
             cddb.ReadEntry(QStringLiteral("classical 22222222 x"));
             cddb.GetTrackTitles(titles);
         } catch (const HttpError& e) {
-            QVERIFY2(!proxied, qPrintable(e.message()));
+            QVERIFY2(!proxied && !local, qPrintable(e.message()));
         }
-        QCOMPARE(titles, proxied ? QStringList{QStringLiteral("Through the proxy")} : QStringList());
+        const bool answered = proxied || local;
+        QCOMPARE(titles, answered ? QStringList{QStringLiteral("Through the proxy")} : QStringList());
         const QStringList requests = m_server->requests();
-        QCOMPARE(requests.size(), proxied ? 1 : 0);
+        QCOMPARE(requests.size(), answered ? 1 : 0);
         if (proxied) {
             QVERIFY2(requests.front().startsWith(QStringLiteral("GET http://cddb.invalid/~cddb/cddb.cgi?")),
                      qPrintable(requests.front()));
