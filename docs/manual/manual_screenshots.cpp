@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <QComboBox>
 #include <QDir>
-#include <QStandardPaths>
 #include <QLinearGradient>
-#include <QPen>
 #include <QPainter>
+#include <QPen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>

@@ -36,8 +36,7 @@ struct SaneApi {
 SaneApi g_api;
 void* g_library = nullptr;
 
-template <typename F>
-bool resolve(void* library, F& entry, const char* name) {
+template <typename F> bool resolve(void* library, F& entry, const char* name) {
     entry = reinterpret_cast<F>(::dlsym(library, name));
     return entry != nullptr;
 }
@@ -186,7 +185,7 @@ public:
         }
         SANE_Int info = 0;
         check(sane().control_option(m_handle, index, SANE_ACTION_SET_VALUE,
-                                  d->type == SANE_TYPE_BUTTON ? nullptr : buffer.data(), &info));
+                                    d->type == SANE_TYPE_BUTTON ? nullptr : buffer.data(), &info));
         return (info & (SANE_INFO_RELOAD_OPTIONS | SANE_INFO_INEXACT)) != 0;
     }
 
@@ -219,7 +218,7 @@ public:
     ScanRead read(char* buffer, qint64 max) override {
         SANE_Int got = 0;
         const SANE_Status s = sane().read(m_handle, reinterpret_cast<SANE_Byte*>(buffer),
-                                        SANE_Int(std::min<qint64>(max, 1 << 30)), &got);
+                                          SANE_Int(std::min<qint64>(max, 1 << 30)), &got);
         switch (s) {
         case SANE_STATUS_GOOD:
             return {ScanRead::Status::Data, got, {}};

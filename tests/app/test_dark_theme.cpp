@@ -18,7 +18,9 @@ using namespace pw;
 namespace {
 
 double luminance(QColor c) {
-    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
@@ -30,7 +32,7 @@ double contrast(QColor a, QColor b) {
 }
 
 struct Reading {
-    QColor background; // the most frequent colour
+    QColor background;       // the most frequent colour
     double textContrast = 1; // the strongest contrast of any pixel against it
 };
 
@@ -106,8 +108,9 @@ class TestDarkTheme : public QObject {
     }
     // The background follows the scheme, and the text on it can be read (WCAG AA: 4.5).
     static void checkReadable(const Reading& r, bool dark, const char* what) {
-        QVERIFY2((luminance(r.background) < 0.2) == dark,
-                 qPrintable(QStringLiteral("%1: background %2").arg(QLatin1String(what), r.background.name())));
+        QVERIFY2(
+            (luminance(r.background) < 0.2) == dark,
+            qPrintable(QStringLiteral("%1: background %2").arg(QLatin1String(what), r.background.name())));
         QVERIFY2(r.textContrast >= 4.5, qPrintable(QStringLiteral("%1: contrast %2 on %3")
                                                        .arg(QLatin1String(what))
                                                        .arg(r.textContrast)

@@ -85,11 +85,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("lang");
         QTest::addColumn<QStringList>("installed");
         QTest::addColumn<QString>("used");
-        QTest::newRow("language and country") << QByteArray("cs_CZ.UTF-8")
-                                              << QStringList{"language.cs.txt", "language.cs_CZ.txt"}
-                                              << "language.cs_CZ.txt";
-        QTest::newRow("language only") << QByteArray("cs_CZ.UTF-8") << QStringList{"language.cs.txt"}
-                                       << "language.cs.txt";
+        QTest::newRow("language and country")
+            << QByteArray("cs_CZ.UTF-8") << QStringList{"language.cs.txt", "language.cs_CZ.txt"}
+            << "language.cs_CZ.txt";
+        QTest::newRow("language only")
+            << QByteArray("cs_CZ.UTF-8") << QStringList{"language.cs.txt"} << "language.cs.txt";
         QTest::newRow("another language installed")
             << QByteArray("de_DE.UTF-8") << QStringList{"language.cs.txt"} << "";
         QTest::newRow("C locale") << QByteArray("C.UTF-8") << QStringList{"language.cs.txt"} << "";

@@ -44,9 +44,9 @@ private Q_SLOTS:
         });
         qputenv("XDG_CONFIG_HOME", "/home/u/conf");
         qputenv("XDG_CONFIG_DIRS", "/etc/site:/etc/xdg");
-        QCOMPARE(paths::configDirs(),
-                 (QStringList{QStringLiteral("/home/u/conf/platterwise"), QStringLiteral("/etc/site/platterwise"),
-                              QStringLiteral("/etc/xdg/platterwise")}));
+        QCOMPARE(paths::configDirs(), (QStringList{QStringLiteral("/home/u/conf/platterwise"),
+                                                   QStringLiteral("/etc/site/platterwise"),
+                                                   QStringLiteral("/etc/xdg/platterwise")}));
         qunsetenv("XDG_CONFIG_DIRS");
         QCOMPARE(paths::configDirs().last(), QStringLiteral("/etc/xdg/platterwise"));
     }
@@ -99,7 +99,8 @@ private Q_SLOTS:
             }
             if (dir == QLatin1String("read-only")) {
                 QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                                        QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+                                                        QFile::ExeGroup | QFile::ReadOther |
+                                                        QFile::ExeOther));
             }
         }
         QCOMPARE(paths::isInstalledFolder(path), installed);
@@ -109,8 +110,9 @@ private Q_SLOTS:
     // The crash log of an installed program goes to the state folder only; a program in a folder of
     // its own writes beside itself, and to the state folder when that fails.
     void crashLogPlaces() {
-        QCOMPARE(paths::crashLogCandidatesFor(QStringLiteral("/usr/bin"), true, QStringLiteral("/s/platterwise")),
-                 QStringList{QStringLiteral("/s/platterwise/dumperror.log")});
+        QCOMPARE(
+            paths::crashLogCandidatesFor(QStringLiteral("/usr/bin"), true, QStringLiteral("/s/platterwise")),
+            QStringList{QStringLiteral("/s/platterwise/dumperror.log")});
         QCOMPARE(paths::crashLogCandidatesFor(QStringLiteral("/home/u/pw"), false,
                                               QStringLiteral("/s/platterwise")),
                  (QStringList{QStringLiteral("/home/u/pw/dumperror.log"),
@@ -120,8 +122,7 @@ private Q_SLOTS:
     void localeLanguageFiles_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("cs_CZ.UTF-8") << "cs_CZ.UTF-8"
-                                     << QStringList{"language.cs_CZ.txt", "language.cs.txt"};
+        QTest::newRow("cs_CZ.UTF-8") << "cs_CZ.UTF-8" << QStringList{"language.cs_CZ.txt", "language.cs.txt"};
         QTest::newRow("de") << "de" << QStringList{"language.de.txt"};
         QTest::newRow("sr_RS@latin") << "sr_RS@latin" << QStringList{"language.sr_RS.txt", "language.sr.txt"};
         QTest::newRow("C") << "C" << QStringList{};

@@ -54,11 +54,11 @@ private Q_SLOTS:
         QTest::newRow("no_proxy names the server") << server << QByteArray("cddb.invalid") << false << false;
         QTest::newRow("no proxy anywhere") << QByteArray() << QByteArray() << false << false;
         // A server on this machine is asked directly, whatever the system's proxy.
-        QTest::newRow("server on 127.0.0.1") << QByteArray("http://127.0.0.1:9") << QByteArray() << false
-                                             << false;
+        QTest::newRow("server on 127.0.0.1")
+            << QByteArray("http://127.0.0.1:9") << QByteArray() << false << false;
         // The system's proxy is a port where nothing listens: only cddb.cfg's proxy can answer.
-        QTest::newRow("cddb.cfg's proxy wins") << QByteArray("http://127.0.0.1:9") << QByteArray() << true
-                                               << true;
+        QTest::newRow("cddb.cfg's proxy wins")
+            << QByteArray("http://127.0.0.1:9") << QByteArray() << true << true;
     }
     void requestGoesThroughTheProxy() {
         QFETCH(QByteArray, httpProxy);
