@@ -10,6 +10,7 @@
 #include <map>
 #include <QLabel>
 #include <QStyleFactory>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -126,6 +127,8 @@ private Q_SLOTS:
         useScheme(dark);
         TForm1 form;
         form.show();
+        // The tree is on the "Data" tab.
+        find<QTabWidget>(&form, "PageControl1")->setCurrentWidget(find<QWidget>(&form, "TabSheet3"));
         auto* tree = find<QTreeWidget>(&form, "TreeView1");
         tree->clearSelection();
         tree->setCurrentItem(nullptr);

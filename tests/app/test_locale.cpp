@@ -127,7 +127,7 @@ private Q_SLOTS:
         for (const InterfaceText& t : interfaceTexts()) {
             used.insert(t.number);
         }
-        QFile manual(QStringLiteral(PW_TEST_DATA_DIR "/../../docs/manual/index.md"));
+        QFile manual(QStringLiteral(PW_MANUAL));
         QVERIFY(manual.open(QIODevice::ReadOnly));
         QSet<int> listed;
         static const QRegularExpression row(QStringLiteral("^\\| (\\d{3}) \\| "));
