@@ -3,8 +3,9 @@
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/preview_control.h"
+#include "platform/atomic_file.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <QSet>
 
 namespace pw::cli {
@@ -108,10 +109,11 @@ void exportPng(BatchJob& job) {
     TLRPreviewControl control;
     const QImage image = renderPreview(layout, control, view, zoom);
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    }
+    writeFileAtomically(path, [&](QIODevice& file) {
+        if (!image.save(&file, "PNG")) {
+            throw FileError(QStringLiteral("Cannot save file \"%1\". The picture could not be written.").arg(path));
+        }
+    });
 }
 
 } // namespace pw::cli

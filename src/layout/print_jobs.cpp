@@ -4,13 +4,9 @@
 #include "base/regular_file.h"
 #include "layout/layout_form.h"
 #include "layout/page_printer.h"
+#include "platform/atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryFile>
-#include <sys/stat.h>
 
 namespace pw {
 
@@ -27,23 +23,6 @@ void printPages(PagePrinter& printer, TForm2& layout, bool inlayPrint) {
     }
 }
 
-// Read and write for everyone the process's umask allows, as a newly created file would be.
-QFile::Permissions newFilePermissions() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFile::Permissions p;
-    const std::pair<mode_t, QFile::Permission> bits[] = {
-        {S_IRUSR, QFile::ReadOwner},  {S_IWUSR, QFile::WriteOwner}, {S_IRGRP, QFile::ReadGroup},
-        {S_IWGRP, QFile::WriteGroup}, {S_IROTH, QFile::ReadOther},  {S_IWOTH, QFile::WriteOther}};
-    for (const auto& [bit, permission] : bits) {
-        if (mode & bit) {
-            p |= permission;
-        }
-    }
-    return p;
-}
-
 } // namespace
 
 int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint) {
@@ -54,32 +33,21 @@ int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint) {
 
 void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi) {
     requireNameOfItsOwn(path);
-    const QFileInfo target(path);
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!part.open()) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, part.errorString()));
-    }
-    part.close(); // the printer writes it by name; it is removed unless renamed below
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(part.fileName());
-    printer.setResolution(dpi);
-    printer.setFullPage(true); // a PDF has no unprintable border
-    printer.setCreator(QStringLiteral("Platterwise"));
-    {
+    // Qt's PDF engine opens its file by name and does not report failed writes: it writes into a
+    // pipe whose every byte is written, and checked, by the atomic file.
+    AtomicFile out(path);
+    out.writeByName([&](const QString& name) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(name);
+        printer.setResolution(dpi);
+        printer.setFullPage(true); // a PDF has no unprintable border
+        printer.setCreator(QStringLiteral("Platterwise"));
         PagePrinter jobs(printer, PagePrinter::Mode::OneDocument, &layout.pictureCache());
         printPages(jobs, layout, inlayPrint);
         jobs.finish();
-    }
-    const QByteArray from = QFile::encodeName(part.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    const QFile::Permissions permissions = target.exists() ? target.permissions() : newFilePermissions();
-    if (!part.setPermissions(permissions) || std::rename(from.constData(), to.constData()) != 0) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(errno)));
-    }
-    part.setAutoRemove(false);
+    });
+    out.commit();
 }
 
 } // namespace pw

@@ -14,7 +14,7 @@ class TForm2;
 int printLayout(TForm2& layout, QPrinter& printer, bool inlayPrint);
 
 // The same jobs as one PDF document at `dpi`: the front-and-back sheet, then the inlay sheet when it
-// is printed. The file is written beside `path` and renamed onto it only once it is complete.
+// is printed. The file replaces `path` only once it is complete and on disk (platform/atomic_file.h).
 void exportPdf(TForm2& layout, const QString& path, bool inlayPrint, int dpi = 600);
 
 } // namespace pw

@@ -11,6 +11,17 @@
 
 namespace pw {
 
+namespace {
+
+HttpError tooLargeError(const QString& host, qint64 limit) {
+    return HttpError(QStringLiteral("The reply of the server %1 is larger than %2 KB, more than it can rightly "
+                                    "be; the transfer was stopped")
+                         .arg(host)
+                         .arg(limit / 1024));
+}
+
+} // namespace
+
 QtHttpClient::QtHttpClient(QObject* parent)
     : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>()) {
     // The credentials go to the proxy once per request; a proxy that asks again has refused them.
@@ -57,6 +68,31 @@ QByteArray QtHttpClient::get(const QString& url) {
         reply->abort();
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The body is taken as it arrives, so that a reply past the limit is stopped there and never held.
+    QByteArray body;
+    const auto tooLarge = [this, reply] {
+        if (m_outcome == Outcome::Running) {
+            m_outcome = Outcome::TooLarge;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [this, reply, tooLarge] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > m_replyLimit) {
+            tooLarge();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, &loop, [this, reply, &body, tooLarge] {
+        if (m_outcome != Outcome::Running) {
+            return;
+        }
+        body += reply->read(m_replyLimit + 1 - body.size());
+        if (body.size() > m_replyLimit) {
+            body = QByteArray();
+            tooLarge();
+        }
+    });
     timer.start(m_timeout);
     if (!reply->isFinished()) {
         loop.exec(); // the wait indicator holds user input back, so that its Cancel works
@@ -74,10 +110,17 @@ QByteArray QtHttpClient::get(const QString& url) {
                             .arg(target.host())
                             .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeout).count()));
     }
+    if (m_outcome == Outcome::TooLarge) {
+        throw tooLargeError(target.host(), m_replyLimit);
+    }
     if (reply->error() != QNetworkReply::NoError) {
         throw HttpError(failureText(*reply, url));
     }
-    return reply->readAll();
+    body += reply->read(m_replyLimit + 1 - body.size());
+    if (body.size() > m_replyLimit) {
+        throw tooLargeError(target.host(), m_replyLimit);
+    }
+    return body;
 }
 
 QString QtHttpClient::failureText(QNetworkReply& reply, const QString& url) const {
