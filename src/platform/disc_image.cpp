@@ -61,7 +61,11 @@ void requireFile(const QString& dataPath, const QString& sheetPath) {
 
 DiscImage::DiscImage(const QString& sheetPath)
     : m_sheetPath(QFileInfo(sheetPath).absoluteFilePath()), m_dir(std::make_unique<QTemporaryDir>()) {
-    if (!QFileInfo(m_sheetPath).isFile()) {
+    const QFileInfo sheet(m_sheetPath);
+    if (sheet.exists() && !sheet.isFile()) {
+        throw CdError(QStringLiteral("The disc image \"%1\" is not a regular file.").arg(sheetPath));
+    }
+    if (!sheet.isFile()) {
         throw CdError(QStringLiteral("The disc image \"%1\" does not exist.").arg(sheetPath));
     }
     if (!m_dir->isValid()) {
