@@ -18,14 +18,15 @@ bool isBatchInvocation(const QStringList& args) {
 
 namespace {
 
-// A message for the terminal: control characters but the line end written out as \xNN (\uNNNN for
-// C1), so that text from a file or a server can neither retitle nor clear the user's terminal.
+// A message for the terminal: control characters but the line ends and tab written out as \xNN
+// (\uNNNN for C1), so that text from a file or a server can neither retitle nor clear the user's
+// terminal. The designed JPEG message holds "\n\r", which stays as it is.
 QString terminalSafe(const QString& text) {
     QString safe;
     safe.reserve(text.size());
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u == u'\n' || (u >= 0x20 && u < 0x7F) || u > 0x9F) {
+        if (u == u'\n' || u == u'\r' || u == u'\t' || (u >= 0x20 && u < 0x7F) || u > 0x9F) {
             safe += c;
         } else if (u < 0x80) {
             safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));

@@ -107,6 +107,10 @@ QImage readBytes(const QString& path, QByteArrayView bytes) {
                         "EInvalidGraphic");
         }
     case Kind::Bitmap:
+        // Too short for the file header and the smallest bitmap header: no bitmap at all.
+        if (bytes.size() < 14 + 12 && isJpegName(QFileInfo(path).suffix().toLower())) {
+            return decodeJpeg(bytes);
+        }
         return readBmp(bytes.data(), bytes.size());
     case Kind::Other:
         break;

@@ -520,7 +520,7 @@ private Q_SLOTS:
         const QByteArray old = "%PDF-1.4 the old covers " + QByteArray(7000, 'o');
         writeFile(pdf, old);
         Child c({"--set", "inlayPrint=1", "--export-pdf", QFile::encodeName(pdf)}, {{}, {}, -1, [] {
-                                                                                        rlimit lim{200 * 1024, 200 * 1024};
+                                                                                        rlimit lim{4096, 4096}; // the PDF is about 8 KB
                                                                                         ::setrlimit(RLIMIT_FSIZE, &lim);
                                                                                     }});
         c.wait();

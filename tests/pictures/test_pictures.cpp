@@ -35,7 +35,8 @@ std::uint32_t pngCrc(const QByteArray& bytes) {
 }
 
 QByteArray bigEndian(std::uint32_t v) {
-    return QByteArray({char(v >> 24), char(v >> 16), char(v >> 8), char(v)});
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
 }
 
 // A small PNG whose header declares w × h pixels (its checksum put right).
@@ -231,7 +232,9 @@ private Q_SLOTS:
             const qint64 whole = clock.nsecsElapsed();
             std::thread cutter([&] {
                 std::this_thread::sleep_for(std::chrono::nanoseconds(whole / 3 + attempt * whole / 20));
-                ::truncate(QFile::encodeName(path).constData(), 4096);
+                if (::truncate(QFile::encodeName(path).constData(), 4096) != 0) {
+                    qWarning("truncate failed");
+                }
             });
             try {
                 readPictureFile(path); // read whole before the cut: try again

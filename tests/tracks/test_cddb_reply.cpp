@@ -278,7 +278,7 @@ private Q_SLOTS:
     void startUpFilesThatAreNotWhatTheySeem() {
         QFETCH(QString, kind);
         QTemporaryDir dir;
-        for (const QString name : {QStringLiteral("cddb_srv.txt"), QStringLiteral("cddb.cfg")}) {
+        for (const QString& name : {QStringLiteral("cddb_srv.txt"), QStringLiteral("cddb.cfg")}) {
             const QString path = dir.filePath(name);
             const QByteArray p = QFile::encodeName(path);
             if (kind == QLatin1String("fifo")) {
