@@ -142,7 +142,7 @@ private Q_SLOTS:
         // A server that puts terminal escape sequences into match lines and titles.
         const QString esc = discIdOf(writeCueImage(dir, QStringLiteral("esc"), {150, 30000, 60000}, 80000));
         writeFile(db + "/inexact/" + esc,
-                  "rock 33333333 \x1b]0;owned\x07Evil / \x1b[31mAlbum\nrock 44444444 Other / Album\n");
+                  "rock 33333333 \x1b]0;owned\aEvil / \x1b[31mAlbum\nrock 44444444 Other / Album\n");
         writeFile(db + "/rock/33333333", entry("Evil / Album", {"\x1b[2J\x1b[HClear\tscreen", "Bell\x07"}));
         m_server = std::make_unique<CddbTestServer>(db);
     }

@@ -43,13 +43,14 @@ private Q_SLOTS:
         QByteArray bytes = program.readAll();
         program.close();
         const QByteArray head("\x0c\0\0\0\x08\0\0\0\x01\0\0\0Platterwise\0", 24);
-        const qsizetype at = bytes.indexOf(head);
-        QVERIFY(at > 0);
-        QCOMPARE(bytes.indexOf(head, at + 1), qsizetype(-1));
+        QVERIFY(bytes.indexOf(head) > 0);
         const std::uint32_t ms = (7u << 16) | 8u, ls = (9u << 16) | 10u;
-        for (int i = 0; i < 4; ++i) {
-            bytes[at + 24 + i] = char((ms >> (8 * i)) & 0xFF);
-            bytes[at + 28 + i] = char((ls >> (8 * i)) & 0xFF);
+        // The note, and any copy of it (the debugging data keeps one).
+        for (qsizetype at = bytes.indexOf(head); at >= 0; at = bytes.indexOf(head, at + 1)) {
+            for (int i = 0; i < 4; ++i) {
+                bytes[at + 24 + i] = char((ms >> (8 * i)) & 0xFF);
+                bytes[at + 28 + i] = char((ls >> (8 * i)) & 0xFF);
+            }
         }
         const QString copy = write("platterwise", bytes);
         QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

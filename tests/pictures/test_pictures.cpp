@@ -160,7 +160,7 @@ private Q_SLOTS:
         const QByteArray jpeg = jpeg_fixture::encode(jpeg_fixture::quarters(64, 64));
         QTest::newRow("a JPEG cut in its pixels")
             << "cut.jpg" << jpeg.left(jpeg.indexOf(QByteArray("\xFF\xDA", 2)) + 40)
-            << QStringLiteral("is damaged: its data ends before");
+            << QStringLiteral("its data ends before");
         // A few hundred bytes declaring 16384 × 16384 pixels, whole or cut short.
         const QByteArray huge = jpeg_fixture::withDeclaredSize(jpeg, 16384, 16384);
         QTest::newRow("a JPEG declaring 16384²") << "huge.jpg" << huge << QStringLiteral("16384 × 16384 pixels");

@@ -234,13 +234,12 @@ void CddbTestServer::streamReply(QTcpSocket& socket, bool announced) {
     constexpr qint64 Cap = qint64(256) << 20;
     socket.write(announced ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                                  QByteArray::number(Cap) + "\r\nConnection: close\r\n\r\n"
-                           : QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n"
-                                        "Transfer-Encoding: chunked\r\nConnection: close\r\n\r\n"));
+                           : QByteArray("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"));
     QByteArray lines = "210 Found inexact matches, list follows\r\n";
     while (lines.size() < 65536 - 64) {
         lines += "rock 0a0b0c0d Endless Artist / Endless Album\r\n";
     }
-    const QByteArray piece = announced ? lines : QByteArray::number(lines.size(), 16) + "\r\n" + lines + "\r\n";
+    const QByteArray& piece = lines;
     m_streamed = 0;
     while (m_streamed < Cap && socket.state() == QAbstractSocket::ConnectedState) {
         if (socket.write(piece) < 0 || !socket.waitForBytesWritten(IoWaitMs)) {

@@ -53,8 +53,8 @@ private:
 // levels in Latin-1 with "?" for the characters it lacks. Paths before "/~cddb" choose a faulty
 // server: "/stall" never answers, "/html" answers with an HTML page, "/missing" with HTTP 404,
 // "/level4" speaks no level above 4, "/nul" puts a NUL byte and junk after the reply, "/endless"
-// sends match lines in chunks until the client goes away (256 MB at most), "/huge" the same with a
-// length of 256 MB announced.
+// sends match lines without a length until the client goes away (256 MB at most), "/huge" the same
+// with a length of 256 MB announced.
 class CddbTestServer : public LoopbackServer {
 public:
     explicit CddbTestServer(const QString& database);

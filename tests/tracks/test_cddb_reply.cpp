@@ -181,7 +181,7 @@ private Q_SLOTS:
                            "rock 11111111 First / Album\r\nclassical 22222222 Second / Album\r\n.");
         QCOMPARE(cddb::matchLines(reply),
                  (QStringList{"rock 11111111 First / Album", "classical 22222222 Second / Album"}));
-        const QString hostile = QStringLiteral("211 Found\r\nrock 11111111 \x1b]0;owned\x07First / \x1b[2JAlbum\u009b\r\n.");
+        const QString hostile = QStringLiteral("211 Found\r\nrock 11111111 \x1b]0;owned\aFirst / \x1b[2JAlbum\u009b\r\n.");
         QCOMPARE(cddb::matchLines(hostile), (QStringList{"rock 11111111 ]0;ownedFirst / [2JAlbum"}));
     }
 
