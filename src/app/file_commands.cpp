@@ -86,29 +86,25 @@ QString FileCommands::showOpenDialog() {
     return dialog.selectedFiles().front();
 }
 
-bool FileCommands::Save1Click() {
-    CoverSession& session = m_form.session();
-    SaveJob job = session.saveJob();
-    if (session.isUntitled()) {
-        const std::optional<SaveChoice> choice = askSavePath(job.path, job.type);
-        if (!choice || choice->path.isEmpty()) {
-            return false;
-        }
-        job.path = choice->path;
-        job.type = choice->type;
-    }
-    return save(job);
-}
-
-bool FileCommands::Saveas1Click() {
-    SaveJob job = m_form.session().saveJob();
+// The save dialog names where the job goes; false when it was cancelled.
+bool FileCommands::chooseTarget(SaveJob& job) {
     const std::optional<SaveChoice> choice = askSavePath(job.path, job.type);
     if (!choice || choice->path.isEmpty()) {
         return false;
     }
     job.path = choice->path;
     job.type = choice->type;
-    return save(job);
+    return true;
+}
+
+bool FileCommands::Save1Click() {
+    SaveJob job = m_form.session().saveJob();
+    return (!m_form.session().isUntitled() || chooseTarget(job)) && save(job);
+}
+
+bool FileCommands::Saveas1Click() {
+    SaveJob job = m_form.session().saveJob();
+    return chooseTarget(job) && save(job);
 }
 
 // Names the fields whose characters the cover file's code page cannot hold and asks whether to save

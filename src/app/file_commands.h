@@ -52,6 +52,7 @@ public:
     std::function<void()> beforeBackgroundWrite;
 
 private:
+    bool chooseTarget(SaveJob& job);
     bool save(const SaveJob& job);
     bool confirmLossyText();
     bool saveInBackground(const SaveJob& job);
