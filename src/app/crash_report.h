@@ -32,6 +32,11 @@ QString systemLine();
 QString record(const QDateTime& when, const QString& typeName, const QString& message, const QString& chain,
                const QString& system);
 
+// The record's bytes in the system's code page; each character the code page cannot hold is written
+// as \u and its four hex digits (a character beyond U+FFFF as its two UTF-16 halves), so that the
+// record keeps the whole message.
+QByteArray logBytes(const QString& text);
+
 // The nine lines of the warning box, the message escaped as in the record.
 QString warningText(const QString& message, const QString& supportMail);
 

@@ -6,6 +6,7 @@
 #include "app/splash_window.h"
 #include "base/error.h"
 #include "document/cover_file.h"
+#include "platform/atomic_file.h"
 #include "printing/print_layout.h"
 
 #include <csignal>
@@ -100,9 +101,11 @@ int runBatch(int argc, char** argv) {
     return pw::cli::runBatch(QGuiApplication::arguments(), out, err);
 }
 
-// Ctrl+C or SIGTERM during a load: remove the unpack folder, then end as the signal would have.
+// Ctrl+C or SIGTERM during a load or a save: remove the unpack folder and any hidden working file,
+// then end as the signal would have.
 extern "C" void endOnSignal(int sig) {
     pw::removeUnpackFolderNow();
+    pw::removeWorkingFilesNow();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }

@@ -67,6 +67,17 @@ int retryAfterSeconds(const QByteArray& value) {
 
 } // namespace
 
+namespace {
+
+HttpError tooLargeError(const QString& host, qint64 limit) {
+    return HttpError(QStringLiteral("The reply of the server %1 is larger than %2 KB, more than it can rightly "
+                                    "be; the transfer was stopped")
+                         .arg(host)
+                         .arg(limit / 1024));
+}
+
+} // namespace
+
 QtHttpClient::QtHttpClient(QObject* parent)
     : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>()) {
     // The credentials go to the proxy once per request; a proxy that asks again has refused them.
@@ -109,6 +120,9 @@ QByteArray QtHttpClient::get(const QString& url) {
     m_proxyCredentialsGiven = false;
     m_outcome = Outcome::Running;
     QNetworkReply* reply = m_manager->get(request);
+    // Read no further ahead than we take: a server that sends more than the limit is held back by the
+    // connection itself until the transfer is stopped.
+    reply->setReadBufferSize(64 * 1024);
     m_running = reply;
 
     QEventLoop loop;
@@ -119,6 +133,31 @@ QByteArray QtHttpClient::get(const QString& url) {
         reply->abort();
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The body is taken as it arrives, so that a reply past the limit is stopped there and never held.
+    QByteArray body;
+    const auto tooLarge = [this, reply] {
+        if (m_outcome == Outcome::Running) {
+            m_outcome = Outcome::TooLarge;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [this, reply, tooLarge] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > m_replyLimit) {
+            tooLarge();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, &loop, [this, reply, &body, tooLarge] {
+        if (m_outcome != Outcome::Running) {
+            return;
+        }
+        body += reply->read(m_replyLimit + 1 - body.size());
+        if (body.size() > m_replyLimit) {
+            body = QByteArray();
+            tooLarge();
+        }
+    });
     timer.start(m_timeout);
     if (!reply->isFinished()) {
         loop.exec(); // the wait indicator holds user input back, so that its Cancel works
@@ -139,6 +178,9 @@ QByteArray QtHttpClient::get(const QString& url) {
                             .arg(target.host())
                             .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeout).count()));
     }
+    if (m_outcome == Outcome::TooLarge) {
+        throw tooLargeError(target.host(), m_replyLimit);
+    }
     if (reply->error() != QNetworkReply::NoError) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const int retryAfter = retryAfterSeconds(reply->rawHeader("Retry-After"));
@@ -147,7 +189,11 @@ QByteArray QtHttpClient::get(const QString& url) {
         }
         throw HttpError(failureText(*reply, url), status, retryAfter);
     }
-    return reply->readAll();
+    body += reply->read(m_replyLimit + 1 - body.size());
+    if (body.size() > m_replyLimit) {
+        throw tooLargeError(target.host(), m_replyLimit);
+    }
+    return body;
 }
 
 void QtHttpClient::waitForTurn(const QString& host) {

@@ -1,7 +1,7 @@
 # src/platform/: narrow interfaces and their adapters to the system's libraries.
 set(PW_LAYER_SOURCES
   cabinet.h cabinet.cpp
-  unnamed_file.h unnamed_file.cpp
+  atomic_file.h atomic_file.cpp
   busy_cursor.h busy_cursor.cpp
   cd_device.h cd_device.cpp
   disc_image.h disc_image.cpp
