@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "cli/cli.h"
 #include "cli/cli_print.h"
+#include "cli/cli_qt_options.h"
 #include "app/main_window.h"
 #include "app/user_settings.h"
 #include "app/splash_window.h"
@@ -9,6 +10,7 @@
 #include "platform/atomic_file.h"
 #include "printing/print_layout.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,12 +22,16 @@
 
 namespace {
 
-// Batch output is read by scripts: keep Qt's notes about the session environment off standard error.
+// --quiet in batch mode: Qt's warnings are silenced too.
+bool batchQuiet = false;
+
+// Batch output is read by scripts: keep Qt's notes about the session environment off standard error,
+// and start the others as every message of the program starts.
 void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type != QtFatalMsg && message.startsWith(QLatin1String("QStandardPaths:"))) {
+    if (type != QtFatalMsg && (message.startsWith(QLatin1String("QStandardPaths:")) || batchQuiet)) {
         return;
     }
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    std::fprintf(stderr, "platterwise: %s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 const char* const NoDisplayMessage =
@@ -50,14 +56,23 @@ bool noDisplayConfigured() {
            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
+// A -platform option on the line chooses the window system itself.
+bool platformGiven(const QStringList& args) {
+    return std::any_of(args.begin(), args.end(), [](const QString& a) {
+        return a == QLatin1String("-platform") || a == QLatin1String("--platform") ||
+               a.startsWith(QLatin1String("-platform=")) || a.startsWith(QLatin1String("--platform="));
+    });
+}
+
 int runDesigner(int argc, char** argv, const QStringList& args) {
-    if (noDisplayConfigured()) {
+    if (noDisplayConfigured() && !platformGiven(args)) {
         std::fputs(NoDisplayMessage, stderr);
         return 1;
     }
     QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     pw::PlatterwiseApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    const QStringList files = pw::cli::withoutQtOptions(args); // Qt took its own options
 
     std::unique_ptr<pw::TForm1> form;
     std::optional<QString> failure;
@@ -69,7 +84,7 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
         // The message loop has not started: a failure here ends the program before the window shows.
         try {
             form = std::make_unique<pw::TForm1>();
-            if (!args.isEmpty() && !form->LoadFirst(true, args.front())) {
+            if (!files.isEmpty() && !form->LoadFirst(true, files.front())) {
                 failure = form->session().lastError();
             }
         } catch (const std::exception& e) {
@@ -87,18 +102,21 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
     return code;
 }
 
-// Batch mode draws with Qt GUI alone: no widgets, no window system.
-int runBatch(int argc, char** argv) {
-    if (noDisplayConfigured()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
+// Batch mode draws with Qt GUI alone on the offscreen platform, whatever DISPLAY or WAYLAND_DISPLAY
+// name: no widgets, no window system. Qt sees none of the arguments, so none of its own options can
+// choose another platform; they are unknown options here.
+int runBatch(char* program, const QStringList& args) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    batchQuiet = args.contains(QStringLiteral("--quiet")) || args.contains(QStringLiteral("-quiet"));
     qInstallMessageHandler(batchMessageHandler);
+    int argc = 1;
+    char* argv[] = {program, nullptr};
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Platterwise"));
     QTextStream out(stdout);
     QTextStream err(stderr);
     pw::cli::setQueuePrinter(&pw::printOnQueue);
-    return pw::cli::runBatch(QGuiApplication::arguments(), out, err);
+    return pw::cli::runBatch(QStringList{QString::fromLocal8Bit(program)} + args, out, err);
 }
 
 // Ctrl+C or SIGTERM during a load or a save: remove the unpack folder and any hidden working file,
@@ -169,7 +187,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (pw::cli::isBatchInvocation(args)) {
-        return runBatch(argc, argv);
+        return runBatch(argv[0], args);
     }
     return runDesigner(argc, argv, args);
 }

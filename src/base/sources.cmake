@@ -4,6 +4,7 @@ set(PW_LAYER_SOURCES
   error.h error.cpp
   regular_file.h regular_file.cpp
   picture_limit.h picture_limit.cpp
+  csv_reader.h csv_reader.cpp
   ansi_text.h ansi_text.cpp
   byte_io.h
 )

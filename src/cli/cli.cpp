@@ -1,6 +1,9 @@
 #include "cli/cli.h"
 
+#include "cli/cli_merge.h"
+#include "cli/cli_pipes.h"
 #include "cli/cli_print.h"
+#include "cli/cli_qt_options.h"
 #include "cli/version.h"
 #include "document/cover_file.h"
 
@@ -10,10 +13,22 @@
 namespace pw::cli {
 
 bool isBatchInvocation(const QStringList& args) {
-    if (args.isEmpty()) {
+    const QStringList own = withoutQtOptions(args);
+    if (own.isEmpty()) {
         return false;
     }
-    return !(args.size() == 1 && !args.front().startsWith(QLatin1Char('-')));
+    return !(own.size() == 1 && !own.front().startsWith(QLatin1Char('-')));
+}
+
+void BatchJob::warn(const QString& text) {
+    if (!quiet) {
+        err << MessagePrefix << "warning: ";
+        if (nameFields.contains(QStringLiteral("row"))) {
+            err << "row " << nameFields.value(QStringLiteral("row")) << ": ";
+        }
+        err << text << "\n";
+        err.flush();
+    }
 }
 
 namespace {
@@ -60,7 +75,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     buildParser(parser);
     if (!parser.parse(withOptionalPrinter(args))) {
-        err << parser.errorText() << "\n"
+        err << MessagePrefix << parser.errorText() << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;
     }
@@ -74,13 +89,13 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        err << "Only one cover file may be given.\nTry 'platterwise --help'.\n";
+        err << MessagePrefix << "Only one cover file may be given.\nTry 'platterwise --help'.\n";
         return 2;
     }
 
     for (const CliOption& o : optionTable()) {
         if (!o.valueName.isEmpty() && !o.repeatable && parser.values(o.names.front()).size() > 1) {
-            err << "--" << o.names.front() << " may be given only once.\n"
+            err << MessagePrefix << "--" << o.names.front() << " may be given only once.\n"
                 << "Try 'platterwise --help'.\n";
             return 2;
         }
@@ -88,6 +103,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
 
     CoverSession session;
     BatchJob job{parser, session, out, err};
+    job.quiet = parser.isSet(QStringLiteral("quiet"));
     std::vector<const CliOption*> steps;
     for (const CliOption& o : optionTable()) {
         if (o.run && parser.isSet(o.names.front())) {
@@ -102,28 +118,32 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
                 o.check(parser);
             }
         }
+        checkStandardStreams(parser);
         if (!files.isEmpty()) {
-            job.require(session.load(files.front()));
+            loadCoverFileOrInput(job, files.front());
+        }
+        if (parser.isSet(QStringLiteral("merge"))) {
+            return runMerge(job, steps);
         }
         for (const CliOption* step : steps) {
             step->run(job);
         }
     } catch (const UsageError& e) {
-        err << terminalSafe(e.message()) << "\n"
+        err << MessagePrefix << terminalSafe(e.message()) << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;
     } catch (const AlbumChoiceNeeded& e) {
         err << terminalSafe(e.message()) << "\n";
         return 3;
     } catch (const std::exception& e) {
-        err << terminalSafe(errorMessage(e)) << "\n";
+        err << MessagePrefix << terminalSafe(errorMessage(e)) << "\n";
         return 1;
     }
     out.flush();
     if (out.status() != QTextStream::Ok) {
         // The reader of standard output went away (a closed pipe) or the disk is full.
         const auto* file = qobject_cast<const QFileDevice*>(out.device());
-        err << "Cannot write to standard output. "
+        err << MessagePrefix << "Cannot write to standard output. "
             << (file ? file->errorString() : QStringLiteral("Write error")) << "\n";
         return 1;
     }

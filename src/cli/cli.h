@@ -5,6 +5,7 @@
 #include "base/error.h"
 
 #include <functional>
+#include <QHash>
 #include <QCommandLineParser>
 #include <QStringList>
 #include <QTextStream>
@@ -30,6 +31,16 @@ struct BatchJob {
     CoverSession& session;
     QTextStream& out;
     QTextStream& err;
+    // --quiet: no warnings.
+    bool quiet = false;
+    // With --merge, the row's values for the output names: "row" and every column.
+    QHash<QString, QString> nameFields = {};
+
+    // The file an output option writes: its value, with --merge the row's name made from it ("-" is
+    // standard output).
+    QString outputPath(const QString& option) const;
+    // One warning line on standard error, unless --quiet.
+    void warn(const QString& text);
 
     const CoverDocument& doc() const { return session.document(); }
     // Changes the document; an error thrown by `change` changes nothing and ends the run.
@@ -43,6 +54,9 @@ struct BatchJob {
         }
     }
 };
+
+// The start of every error and warning line.
+inline constexpr char MessagePrefix[] = "platterwise: ";
 
 // One entry of the option table. Options with a `run` step act, in `order`, when given; the others
 // (without `run`) only modify the option that reads them.

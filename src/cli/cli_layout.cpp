@@ -1,5 +1,7 @@
 #include "cli/cli_layout.h"
 
+#include "cli/cli_pipes.h"
+
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/preview_control.h"
@@ -103,8 +105,10 @@ void checkExportOptions(const QCommandLineParser& parser) {
 void exportPng(BatchJob& job) {
     const PreviewView view = viewOption(job.parser);
     const int zoom = zoomOption(job.parser);
-    const QString path = job.parser.value(QStringLiteral("export-png")) + QStringLiteral(".png");
-    job.require(job.session.exportPng(path, view, zoom)); // batch mode shows no track list box
+    const QString prefix = job.outputPath(QStringLiteral("export-png"));
+    const QString path = prefix == QLatin1String("-") ? prefix : prefix + QStringLiteral(".png");
+    // batch mode shows no track list box
+    writeOutput(job, path, [&](const QString& file) { job.require(job.session.exportPng(file, view, zoom)); });
 }
 
 } // namespace pw::cli

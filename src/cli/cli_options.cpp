@@ -1,7 +1,9 @@
 #include "cli/cli.h"
 #include "cli/cli_cddb.h"
+#include "cli/cli_edits.h"
 #include "cli/cli_layout.h"
 #include "cli/cli_musicbrainz.h"
+#include "cli/cli_pipes.h"
 #include "cli/cli_print.h"
 
 #include "base/ansi_text.h"
@@ -133,13 +135,11 @@ void clearPictures(BatchJob& job) {
 // The save goes on; each field whose characters the code page cannot hold is named on standard error.
 void warnLossyText(BatchJob& job) {
     for (const LossyField& f : lossyTextFields(job.doc())) {
-        job.err << QStringLiteral("Warning: %1 holds characters that code page %2 cannot store; they are saved as "
-                                  "\"?\": %3\n")
-                       .arg(f.field)
-                       .arg(ansiCodePage())
-                       .arg(f.characters);
+        job.warn(QStringLiteral("%1 holds characters that code page %2 cannot store; they are saved as \"?\": %3")
+                     .arg(f.field)
+                     .arg(ansiCodePage())
+                     .arg(f.characters));
     }
-    job.err.flush();
 }
 
 void dump(BatchJob& job) {
@@ -245,6 +245,25 @@ const std::vector<CliOption>& optionTable() {
          157,
          cdTextLookup,
          checkCdTextOptions},
+        {{QStringLiteral("tracks")},
+         QStringLiteral("FILE"),
+         QStringLiteral("Replace the track list from a text file, one track a line: title<TAB>length, "
+                        "title (m:ss) or a title alone (- for standard input)."),
+         124,
+         applyTrackFile},
+        {{QStringLiteral("track")},
+         QStringLiteral("N=TITLE[|LENGTH]"),
+         QStringLiteral("Set track N (from 1; one past the last appends a track) (repeatable)."),
+         125,
+         applyTrackSettings,
+         checkTrackSettings,
+         true},
+        {{QStringLiteral("apply-json")},
+         QStringLiteral("FILE"),
+         QStringLiteral("Set every field that a JSON object in the form of --dump holds; a picture as "
+                        "{\"path\": FILE} (- for standard input)."),
+         126,
+         applyJsonFile},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),
@@ -252,6 +271,14 @@ const std::vector<CliOption>& optionTable() {
          applySet,
          checkSet,
          true},
+        {{QStringLiteral("merge")},
+         QStringLiteral("DATA.csv"),
+         QStringLiteral("Make one cover per row of a CSV file whose header names document fields, picture.front, "
+                        "picture.back, picture.inlay and tracks; output names are patterns such as "
+                        "cover-{row}.pdf or {titleText}.pdf."),
+         0,
+         {}},
+        {{QStringLiteral("quiet")}, {}, QStringLiteral("Print no warnings, progress or summary."), 0, {}},
         {{QStringLiteral("dump")}, {}, QStringLiteral("Print the document as JSON."), 210, dump},
         {{QStringLiteral("save-as")},
          QStringLiteral("OUT"),
@@ -259,9 +286,13 @@ const std::vector<CliOption>& optionTable() {
          220,
          [](BatchJob& job) {
              const bool compressed = job.parser.isSet(QStringLiteral("compressed"));
+             const QString path = job.outputPath(QStringLiteral("save-as"));
+             const SaveType type = compressed ? SaveType::Compressed : SaveType::Plain;
              warnLossyText(job);
-             job.require(job.session.saveAs(job.parser.value(QStringLiteral("save-as")),
-                                            compressed ? SaveType::Compressed : SaveType::Plain));
+             writeOutput(job, path, [&job, type](const QString& file) { job.require(job.session.saveAs(file, type)); });
+             if (path == QLatin1String("-")) {
+                 job.session.setFile(path, type); // not the working file that was copied out
+             }
          }},
         {{QStringLiteral("compressed")},
          {},

@@ -1,5 +1,7 @@
 #include "cli/cli_print.h"
 
+#include "cli/cli_pipes.h"
+
 #include "layout/composition.h"
 
 namespace pw::cli {
@@ -31,7 +33,8 @@ void checkPrint(const QCommandLineParser& parser) {
 }
 
 void exportPdfOption(BatchJob& job) {
-    job.require(job.session.exportPdf(job.parser.value(QStringLiteral("export-pdf"))));
+    writeOutput(job, job.outputPath(QStringLiteral("export-pdf")),
+                [&job](const QString& file) { job.require(job.session.exportPdf(file)); });
 }
 
 void setQueuePrinter(QueuePrinter printer) {

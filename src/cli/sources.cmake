@@ -7,6 +7,11 @@ set(PW_LAYER_SOURCES
   cli_cddb.h cli_cddb.cpp
   cli_musicbrainz.h cli_musicbrainz.cpp
   cli_print.h cli_print.cpp
+  cli_edits.h cli_edits.cpp
+  cli_pipes.h cli_pipes.cpp
+  cli_merge.h cli_merge.cpp
+  cli_qt_options.h cli_qt_options.cpp
+  cli_manpage.h cli_manpage.cpp
   version.h version.cpp
   program_paths.h program_paths.cpp
   pe_resources.h pe_resources.cpp

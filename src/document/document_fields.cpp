@@ -3,6 +3,8 @@
 #include "base/ansi_text.h"
 #include "base/error.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -189,6 +191,64 @@ void setDocumentField(CoverDocument& doc, const QString& name, const QString& va
         throw ValueError(QStringLiteral("Unknown field \"%1\".").arg(name));
     }
     f->set(doc, parseValue(*f, name, value));
+}
+
+void setDocumentFieldFromJson(CoverDocument& doc, const QString& name, const QJsonValue& value) {
+    const Field* f = findField(name);
+    if (!f) {
+        throw ValueError(QStringLiteral("The JSON key \"%1\" is no document field.").arg(name));
+    }
+    const QJsonValue own = f->get(doc);
+    const bool same = own.isDouble() && value.isDouble() ? own.toDouble() == value.toDouble() : own == value;
+    auto refuse = [&](const QString& expected) {
+        const QByteArray shown = json(value);
+        throw ValueError(QStringLiteral("The JSON key \"%1\" holds %2: expected %3.")
+                             .arg(name, QString::fromUtf8(shown), expected));
+    };
+    auto whole = [&](qint64 lo, qint64 hi) {
+        const double d = value.toDouble();
+        if (!value.isDouble() || d != std::floor(d) || d < double(lo) || d > double(hi)) {
+            refuse(QStringLiteral("a whole number from %1 to %2").arg(lo).arg(hi));
+        }
+    };
+    if (!same) {
+        switch (f->kind) {
+        case Kind::Text:
+            if (!value.isString()) {
+                refuse(QStringLiteral("a string"));
+            }
+            break;
+        case Kind::Size:
+            whole(10, 100);
+            break;
+        case Kind::Alignment:
+            whole(0, 2);
+            break;
+        case Kind::Direction:
+            whole(1, 4);
+            break;
+        case Kind::Style:
+            whole(1, 2);
+            break;
+        case Kind::Color:
+            whole(0, 0xFFFFFF);
+            break;
+        case Kind::Flag:
+            if (!value.isBool()) {
+                refuse(QStringLiteral("true or false"));
+            }
+            break;
+        case Kind::Note: {
+            const QJsonArray lines = value.toArray();
+            if (!value.isArray() ||
+                !std::all_of(lines.begin(), lines.end(), [](const QJsonValue& l) { return l.isString(); })) {
+                refuse(QStringLiteral("an array of strings, one a line"));
+            }
+            break;
+        }
+        }
+    }
+    f->set(doc, value);
 }
 
 QByteArray documentToJson(const CoverDocument& doc) {

@@ -4,6 +4,7 @@
 #include "document/cover_document.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,11 @@ public:
 // wrong kind, naming the field (MalformedValueError when its form is wrong); the document is then
 // unchanged.
 void setDocumentField(CoverDocument& doc, const QString& name, const QString& value);
+
+// Sets one field from its value in the JSON dump's form (a string, a whole number, a boolean, an array
+// of lines for `note`). Throws ValueError naming the key for a value of the wrong type or out of range;
+// a value equal to the field's own is always taken (a loaded file may hold one --set refuses).
+void setDocumentFieldFromJson(CoverDocument& doc, const QString& name, const QJsonValue& value);
 
 // The whole document as one JSON object (UTF-8, keys in the document's order, one trailing newline).
 QByteArray documentToJson(const CoverDocument& doc);

@@ -2,6 +2,7 @@
 set(PW_LAYER_SOURCES
   cover_document.h cover_document.cpp
   document_fields.h document_fields.cpp
+  document_json.h document_json.cpp
   file_errors.h
   bmp_reader.h bmp_reader.cpp
   bmp_codec.h bmp_codec.cpp

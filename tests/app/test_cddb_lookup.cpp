@@ -348,7 +348,7 @@ private Q_SLOTS:
             << "Second A|Track 02";
         QTest::newRow("no such album")
             << QStringList{"--read-cd", "two.cue", "--cddb-lookup", "two.cue", "--album", "3"} << 1
-            << "--album 3: the server offers 2 albums.\n";
+            << "platterwise: --album 3: the server offers 2 albums.\n";
         // Control characters from the server are dropped: nothing reaches the terminal or the cover raw.
         QTest::newRow("escape sequences in match lines")
             << QStringList{"--read-cd", "esc.cue", "--cddb-lookup", "esc.cue"} << 3

@@ -286,7 +286,7 @@ private Q_SLOTS:
     void unknownQueue() {
         const Run r = program({QStringLiteral("--print"), QStringLiteral("no-such-queue")});
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QByteArray("There is no printer \"no-such-queue\".\n"));
+        QCOMPARE(r.err, QByteArray("platterwise: There is no printer \"no-such-queue\".\n"));
         QVERIFY(finishedOutput().isEmpty());
     }
 };

@@ -424,7 +424,7 @@ private Q_SLOTS:
         qunsetenv("PLATTERWISE_CODEPAGE");
         QCOMPARE(r.code, 0);
         QCOMPARE(r.err.count('\n'), 1);
-        QVERIFY2(r.err.startsWith("Warning: titleText ") && r.err.contains("ř"), r.err.constData());
+        QVERIFY2(r.err.startsWith("platterwise: warning: titleText ") && r.err.contains("ř"), r.err.constData());
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("w.pwx"))));
     }
 
@@ -518,7 +518,7 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\nPages: +%1\\n").arg(pages))),
                      qPrintable(text));
         } else {
-            QVERIFY(r.err.startsWith("Cannot create file"));
+            QVERIFY(r.err.startsWith("platterwise: Cannot create file"));
         }
     }
     // A PDF export that meets a file-size limit (a full disk alike) fails with the system's reason; the

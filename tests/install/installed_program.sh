@@ -29,6 +29,20 @@ desktop-file-validate "$inst/share/applications/org.platterwise.Platterwise.desk
 appstreamcli validate --no-net "$inst/share/metainfo/org.platterwise.Platterwise.metainfo.xml" >/dev/null
 echo "installed files in place"
 
+# The manual page renders with man, and names the options --help names; the bash completion completes.
+page="$inst/share/man/man1/platterwise.1"
+[ -f "$page" ] || fail "missing the manual page"
+rendered=$(MANWIDTH=100 man -l "$page" 2>&1) || fail "man -l: $rendered"
+for option in --merge --apply-json --tracks --export-pdf --quiet; do
+  grep -q -- "$option" <<<"$rendered" || fail "the manual page lacks $option"
+done
+completion="$inst/share/bash-completion/completions/platterwise"
+[ -f "$completion" ] || fail "missing the bash completion"
+got=$(bash -c 'source "$1"; COMP_WORDS=(platterwise --mer); COMP_CWORD=1; _platterwise; echo "${COMPREPLY[*]}";
+               COMP_WORDS=(platterwise --clear-picture i); COMP_CWORD=2; _platterwise; echo "${COMPREPLY[*]}"' _ "$completion" 2>&1)
+[ "$got" = $'--merge\ninlay' ] || fail "bash completion gave: $got"
+echo "manual page and bash completion installed"
+
 # The program, started away from the build folder, makes the test files.
 program="$inst/bin/platterwise"
 cd "$work"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "cli/cli.h"
+
+namespace pw::cli {
+
+// --tracks FILE: replaces the track list from a track file (standard input for "-").
+void applyTrackFile(BatchJob& job);
+// --track N=TITLE[|LENGTH] (repeatable): sets track N, appending one past the end.
+void applyTrackSettings(BatchJob& job);
+// Checks every --track value's form before anything runs.
+void checkTrackSettings(const QCommandLineParser& parser);
+// --apply-json FILE: sets every field the JSON object holds; a picture's relative "path" is taken from
+// the JSON file's folder (the current folder for standard input).
+void applyJsonFile(BatchJob& job);
+
+// Reads a picture file into a slot, with the error text the designer shows for one that fails.
+PictureSlot readPictureSlot(const QString& path);
+
+} // namespace pw::cli

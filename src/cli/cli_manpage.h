@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace pw::cli {
+
+// The manual page platterwise(1) in roff, made from the option table that --help shows.
+QString manPage(const QString& version);
+
+// The bash completion of platterwise, made from the same table: option names, and for their values
+// the sides, fields, views, zooms and track choices they take, printer names or file names.
+QString bashCompletion();
+
+} // namespace pw::cli

@@ -1,0 +1,153 @@
+#include "cli/cli_pipes.h"
+
+#include "base/regular_file.h"
+#include "document/cover_file.h"
+
+#include <cerrno>
+#include <QFile>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+namespace pw::cli {
+
+namespace {
+
+const QString Standard = QStringLiteral("-");
+
+QByteArray readStandardInput() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        throw FileError(QStringLiteral("Cannot read standard input. %1").arg(in.errorString()));
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0) {
+            throw FileError(QStringLiteral("Cannot read standard input. %1").arg(in.errorString()));
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+// Every byte of the file to file descriptor 1, or an error naming the system's reason.
+void copyToStandardOutput(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(file, in.errorString()));
+    }
+    char buffer[65536];
+    qint64 n = 0;
+    while ((n = in.read(buffer, sizeof buffer)) > 0) {
+        const char* p = buffer;
+        while (n > 0) {
+            const ssize_t written = ::write(STDOUT_FILENO, p, size_t(n));
+            if (written < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw FileError(QStringLiteral("Cannot write to standard output. %1").arg(qt_error_string(errno)));
+            }
+            p += written;
+            n -= written;
+        }
+    }
+    if (n < 0) {
+        throw FileError(QStringLiteral("Cannot read file \"%1\". %2").arg(file, in.errorString()));
+    }
+}
+
+} // namespace
+
+QByteArray readInputFile(const QString& path) {
+    if (path == Standard) {
+        return readStandardInput();
+    }
+    requireNameOfItsOwn(path);
+    requireRegularFile(path);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, f.errorString()));
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        throw FileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, f.errorString()));
+    }
+    return bytes;
+}
+
+void loadCoverFileOrInput(BatchJob& job, const QString& path) {
+    if (path != Standard) {
+        job.require(job.session.load(path));
+        return;
+    }
+    // The reader maps a regular file: the bytes go to a working file first.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("input.pwx"));
+    QFile out(file);
+    const QByteArray bytes = readStandardInput();
+    if (!dir.isValid() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(file, out.errorString()));
+    }
+    out.close();
+    job.require(job.session.load(file));
+    job.session.setFile(Standard, SaveType::Plain);
+}
+
+void checkStandardStreams(const QCommandLineParser& parser) {
+    QStringList readers;
+    const QStringList files = parser.positionalArguments();
+    if (!files.isEmpty() && files.front() == Standard) {
+        readers << QStringLiteral("FILE");
+    }
+    QStringList writers;
+    if (parser.isSet(QStringLiteral("dump"))) {
+        writers << QStringLiteral("--dump");
+    }
+    bool piped = false;
+    for (const char* option : {"tracks", "apply-json", "merge"}) {
+        if (parser.values(QLatin1String(option)).contains(Standard)) {
+            readers << QStringLiteral("--") + QLatin1String(option);
+        }
+    }
+    for (const char* option : {"export-pdf", "export-png", "save-as"}) {
+        if (parser.values(QLatin1String(option)).contains(Standard)) {
+            writers << QStringLiteral("--") + QLatin1String(option) + QStringLiteral(" -");
+            piped = true;
+        }
+    }
+    if (readers.size() > 1) {
+        throw UsageError(QStringLiteral("Standard input can be read once, but %1 all read it.")
+                             .arg(readers.join(QStringLiteral(", "))));
+    }
+    if (piped && writers.size() > 1) {
+        throw UsageError(QStringLiteral("Only one output can go to standard output, but %1 all write there.")
+                             .arg(writers.join(QStringLiteral(", "))));
+    }
+    if (piped && parser.isSet(QStringLiteral("merge"))) {
+        throw UsageError(QStringLiteral("With --merge every cover is written to a file of its own; %1 cannot be "
+                                        "used.")
+                             .arg(writers.front()));
+    }
+}
+
+void writeOutput(BatchJob& job, const QString& path, const std::function<void(const QString& file)>& write) {
+    if (path != Standard) {
+        write(path);
+        return;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        throw FileError(QStringLiteral("Cannot create a working folder. %1").arg(dir.errorString()));
+    }
+    const QString file = dir.filePath(QStringLiteral("output"));
+    write(file);
+    job.out.flush();
+    copyToStandardOutput(file);
+}
+
+} // namespace pw::cli
