@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/locale_setup.h"
 #include "cli/cli.h"
 #include "cli/cli_print.h"
 #include "app/main_window.h"
@@ -58,6 +59,7 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
     QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     pw::PlatterwiseApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    pw::installQtTranslations(app); // the standard dialogs' buttons in the user's language
 
     std::unique_ptr<pw::TForm1> form;
     std::optional<QString> failure;

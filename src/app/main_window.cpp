@@ -12,6 +12,7 @@
 #include "app/interface_texts.h"
 #include "app/keyboard_access.h"
 #include "app/preview_controller.h"
+#include "app/locale_setup.h"
 #include "cli/program_paths.h"
 #include "app/track_editor.h"
 #include "app/print_command.h"
@@ -160,7 +161,7 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// "cddb.cfg" in the program's folder, or else in the user's data folder.
+// "cddb.cfg" in the program's folder, or else in the configuration folders (program_paths.h).
 void TForm1::loadProxySettings() {
     const QString path = paths::findConfigFile(QStringLiteral("cddb.cfg"));
     if (!path.isEmpty()) {
@@ -168,9 +169,10 @@ void TForm1::loadProxySettings() {
     }
 }
 
-// The server list is looked for in the current folder.
+// The server list is looked for in the current folder, or else in the configuration folders.
 void TForm1::fillServerPicker() {
-    m_cddb->fillServerPicker(QStringLiteral("cddb_srv.txt"));
+    const QString list = paths::findServerList();
+    m_cddb->fillServerPicker(list.isEmpty() ? QStringLiteral("cddb_srv.txt") : list);
 }
 
 void TForm1::fillDrivePicker() {
@@ -178,14 +180,11 @@ void TForm1::fillDrivePicker() {
 }
 
 // A translation in the program's folder ("language.dll", or "language.txt" beside it), or else in the
-// user's data folder (an installed program's folder is not the user's to write), replaces the
-// captions; without one, or with one that cannot be read, the designed captions stay.
+// configuration folders (an installed program's folder is not the user's to write), or the installed
+// one of the user's locale, replaces the captions; without one, or with one that cannot be read, the
+// designed captions stay.
 void TForm1::applyInterfaceLanguage() {
-    for (const QString& folder : {paths::programDir(), paths::userDataDir()}) {
-        if ((m_language = StringTable::loadFromFolder(folder))) {
-            break;
-        }
-    }
+    m_language = loadInterfaceLanguage();
     if (m_language) {
         QString untitled = untitledName();
         applyInterfaceTexts(

@@ -136,8 +136,9 @@ QWidget* TForm1::buildDataTab() {
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setAllColumnsShowFocus(true);
+    // The tree keeps the theme's own colours (a forced white background left a dark theme's light text
+    // unreadable); only the selection stays marked when the focus moves to the page.
     QPalette pal = m_tree->palette();
-    pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));

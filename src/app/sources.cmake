@@ -20,6 +20,7 @@ set(PW_LAYER_SOURCES
   user_settings.h user_settings.cpp
   keyboard_access.h keyboard_access.cpp
   interface_texts.h interface_texts.cpp
+  locale_setup.h locale_setup.cpp
   about_box.h about_box.cpp
   scrolling_credits.h scrolling_credits.cpp
   url_label.h url_label.cpp
