@@ -83,9 +83,6 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     m_version = new QLabel(panel);
     m_version->setObjectName(QStringLiteral("Label2"));
     m_version->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette black = m_version->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    m_version->setPalette(black);
     m_version->move(4, 152);
 
     m_mail =

@@ -100,16 +100,11 @@ QString warningText(const QString& message, const QString& supportMail) {
 }
 
 QString logPath() {
-    return QDir(paths::programDir()).filePath(QStringLiteral("dumperror.log"));
+    return logPaths().front();
 }
 
 QStringList logPaths() {
-    QStringList candidates{logPath()};
-    const QString user = paths::userDataDir();
-    if (!user.isEmpty()) {
-        candidates << QDir(user).filePath(QStringLiteral("dumperror.log"));
-    }
-    return candidates;
+    return paths::crashLogCandidates();
 }
 
 QString writeLog(const QStringList& candidates, const QByteArray& bytes) {

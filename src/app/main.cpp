@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/locale_setup.h"
 #include "cli/cli.h"
 #include "cli/cli_print.h"
 #include "cli/cli_qt_options.h"
@@ -73,6 +74,7 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
     pw::PlatterwiseApplication app(argc, argv);
     qInstallMessageHandler(previous);
     const QStringList files = pw::cli::withoutQtOptions(args); // Qt took its own options
+    pw::installQtTranslations(app); // the standard dialogs' buttons in the user's language
 
     std::unique_ptr<pw::TForm1> form;
     std::optional<QString> failure;

@@ -72,4 +72,32 @@ void restoreWindow(TForm1& form) {
     restorePicker(form.zoomPicker(), s.value(QStringLiteral("preview/zoom")));
 }
 
+bool livePreview() {
+    return store().value(QStringLiteral("preview/live"), false).toBool();
+}
+
+void setLivePreview(bool on) {
+    store().setValue(QStringLiteral("preview/live"), on);
+}
+
+QStringList recentCovers() {
+    return store().value(QStringLiteral("recent/covers")).toStringList();
+}
+
+void setRecentCovers(const QStringList& paths) {
+    store().setValue(QStringLiteral("recent/covers"), paths);
+}
+
+std::optional<SaveType> lastSaveType() {
+    const int type = store().value(QStringLiteral("folders/saveType"), 0).toInt();
+    if (type == int(SaveType::Plain) || type == int(SaveType::Compressed)) {
+        return SaveType(type);
+    }
+    return std::nullopt;
+}
+
+void rememberSaveType(SaveType type) {
+    store().setValue(QStringLiteral("folders/saveType"), int(type));
+}
+
 } // namespace pw::settings

@@ -102,11 +102,26 @@ void checkExportOptions(const QCommandLineParser& parser) {
     zoomOption(parser);
 }
 
+void warnCutText(BatchJob& job, const TextFit& fit, const QString& output) {
+    for (const char* first : {"export-pdf", "export-png", "print"}) {
+        if (job.parser.isSet(QLatin1String(first))) {
+            if (output != QLatin1String(first)) {
+                return; // an earlier output has warned
+            }
+            break;
+        }
+    }
+    for (const QString& warning : fit.warnings()) {
+        job.warn(warning);
+    }
+}
+
 void exportPng(BatchJob& job) {
     const PreviewView view = viewOption(job.parser);
     const int zoom = zoomOption(job.parser);
     const QString prefix = job.outputPath(QStringLiteral("export-png"));
     const QString path = prefix == QLatin1String("-") ? prefix : prefix + QStringLiteral(".png");
+    warnCutText(job, job.session.composePages().textFit, QStringLiteral("export-png"));
     // batch mode shows no track list box
     writeOutput(job, path, [&](const QString& file) { job.require(job.session.exportPng(file, view, zoom)); });
 }

@@ -1,5 +1,6 @@
 #include "cli/cli_print.h"
 
+#include "cli/cli_layout.h"
 #include "cli/cli_pipes.h"
 
 #include "layout/composition.h"
@@ -33,6 +34,7 @@ void checkPrint(const QCommandLineParser& parser) {
 }
 
 void exportPdfOption(BatchJob& job) {
+    warnCutText(job, job.session.composePages().textFit, QStringLiteral("export-pdf"));
     writeOutput(job, job.outputPath(QStringLiteral("export-pdf")),
                 [&job](const QString& file) { job.require(job.session.exportPdf(file)); });
 }
@@ -47,6 +49,7 @@ void printOption(BatchJob& job) {
         throw Error(QStringLiteral("This program was built without printing."));
     }
     ComposedPages pages = job.session.composePages();
+    warnCutText(job, pages.textFit, QStringLiteral("print"));
     print(pages, job.parser.value(QStringLiteral("print")));
 }
 

@@ -6,8 +6,10 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QMutex>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -78,6 +80,24 @@ HttpError tooLargeError(const QString& host, qint64 limit) {
 
 } // namespace
 
+namespace {
+
+// The proxy the system names for each request. A server on this machine is reached directly, as
+// browsers do: a proxy elsewhere could not reach it.
+class SystemProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        const QString host = query.peerHostName();
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+            QHostAddress(host).isLoopback()) {
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        }
+        return QNetworkProxyFactory::systemProxyForQuery(query);
+    }
+};
+
+} // namespace
+
 QtHttpClient::QtHttpClient(QObject* parent)
     : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>()) {
     // The credentials go to the proxy once per request; a proxy that asks again has refused them.
@@ -96,7 +116,9 @@ QtHttpClient::~QtHttpClient() = default;
 void QtHttpClient::applySettings(const HttpSettings& settings) {
     m_settings = settings;
     if (settings.proxyHost.isEmpty()) {
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        // No proxy of our own: the system's settings decide (http_proxy, https_proxy and no_proxy, or
+        // the desktop's proxy configuration).
+        m_manager->setProxyFactory(new SystemProxyFactory);
     } else {
         m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, settings.proxyHost,
                                           static_cast<quint16>(settings.proxyPort), settings.proxyUsername,
@@ -210,16 +232,22 @@ void QtHttpClient::waitForTurn(const QString& host) {
                         503, int(std::chrono::ceil<std::chrono::seconds>(wait).count()));
     }
     m_outcome = Outcome::Running;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(wait);
-    m_waiting = &loop;
-    loop.exec();
-    m_waiting = nullptr;
-    if (m_outcome == Outcome::Cancelled) {
-        throw HttpCancelled();
+    // A precise timer, and the clock asked again: a coarse timer may end a little early, and the
+    // server's limit is counted on its own clock.
+    for (auto left = wait; left.count() > 0;
+         left = std::chrono::ceil<std::chrono::milliseconds>(HostSchedule::instance().nextAllowed(host) - Clock::now())) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(left);
+        m_waiting = &loop;
+        loop.exec();
+        m_waiting = nullptr;
+        if (m_outcome == Outcome::Cancelled) {
+            throw HttpCancelled();
+        }
     }
 }
 

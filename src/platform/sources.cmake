@@ -11,4 +11,5 @@ set(PW_LAYER_SOURCES
   jpeg_decoder.h jpeg_decoder.cpp
   scanner.h scanner.cpp
 )
-set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG PkgConfig::SANE)
+# SANE is loaded at run time (scanner.cpp): only its header is used here.
+set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG ${CMAKE_DL_LIBS})

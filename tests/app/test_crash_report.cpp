@@ -212,8 +212,8 @@ private Q_SLOTS:
         QVERIFY(!crash::appendToLog(dir.filePath(QStringLiteral("file/dumperror.log")), "x"));
     }
 
-    // An installed program's folder is not writable: the record goes to the user's data folder,
-    // which is made on the way; a writable program folder keeps it.
+    // A program folder that cannot be written: the record goes to the user's state folder, which is
+    // made on the way; a writable program folder keeps it.
     void logFallsBackToUserDataFolder() {
         QTemporaryDir dir;
         QFile plain(dir.filePath(QStringLiteral("file")));
@@ -230,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(crash::writeLog({program, user}, "x"), program);
         QCOMPARE(crash::writeLog({blocked}, "x"), QString());
         QCOMPARE(crash::logPaths().size(), 2);
-        QVERIFY(crash::logPaths()[1].endsWith(QStringLiteral("/Platterwise/dumperror.log")));
+        QVERIFY(crash::logPaths()[1].endsWith(QStringLiteral("/state/platterwise/dumperror.log")));
     }
 };
 

@@ -1,6 +1,7 @@
 // The command line end to end: the real program run as a user scripts it.
 #include "tests/document/cab_fixture.h"
 #include "tests/document/cover_fixture.h"
+#include "tests/layout/pdf_sheet.h"
 #include "tests/platform/jpeg_fixture.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -674,6 +676,117 @@ private Q_SLOTS:
             }
         }
         QTEST(shown.join(QLatin1Char(' ')), "pictures");
+    }
+
+    // A 3:2 picture with a centred disc on the front, measured on the exported preview and on the
+    // PDF's sheet: Fill and Fit keep the disc round, Stretch makes it an ellipse as designed.
+    void fitKeepsAPicturesProportions_data() {
+        QTest::addColumn<QString>("fit");
+        QTest::addColumn<QString>("stored"); // the front picture the document keeps
+        QTest::addColumn<bool>("round");
+        QTest::newRow("stretch") << "stretch" << "600x400" << false;
+        QTest::newRow("fill") << "fill" << "400x400" << true;
+        QTest::newRow("fit") << "fit" << "600x600" << true;
+    }
+    void fitKeepsAPicturesProportions() {
+        QFETCH(QString, fit);
+        QFETCH(QString, stored);
+        QFETCH(bool, round);
+        QTemporaryDir dir;
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawEllipse(QPointF(300, 200), 150, 150);
+        }
+        const QString png = dir.filePath(QStringLiteral("disc.png"));
+        QVERIFY(picture.save(png));
+        const QString pdf = dir.filePath(QStringLiteral("cover.pdf"));
+        const Result r = run({QStringLiteral("--picture"), QStringLiteral("front=") + png, QStringLiteral("--fit"),
+                              QStringLiteral("front=") + fit, QStringLiteral("--dump"), QStringLiteral("--export-png"),
+                              dir.filePath(QStringLiteral("preview")), QStringLiteral("--zoom"), QStringLiteral("100"),
+                              QStringLiteral("--export-pdf"), pdf});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QJsonObject front =
+            QJsonDocument::fromJson(r.out).object().value("pictures").toObject().value("front").toObject();
+        QCOMPARE(QStringLiteral("%1x%2").arg(front.value("width").toInt()).arg(front.value("height").toInt()),
+                 stored);
+
+        // The dark dots' extent within the front box, in the box's own pixels.
+        const auto extent = [](const QImage& img, const QRect& box) {
+            int left = box.right(), right = box.left(), top = box.bottom(), bottom = box.top();
+            for (int y = box.top() + 2; y < box.bottom() - 2; ++y) {
+                for (int x = box.left() + 2; x < box.right() - 2; ++x) {
+                    if (qGray(img.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            return QSizeF(right - left + 1, bottom - top + 1);
+        };
+        const auto check = [round](QSizeF e, const char* where) {
+            const double ratio = e.height() / e.width();
+            QVERIFY2(round ? qAbs(ratio - 1) < 0.03 : ratio > 1.4,
+                     qPrintable(QStringLiteral("%1: %2 x %3").arg(QLatin1String(where)).arg(e.width()).arg(e.height())));
+        };
+        const QImage preview(dir.filePath(QStringLiteral("preview.png")));
+        QVERIFY(!preview.isNull());
+        check(extent(preview, QRect(37, 57, 454, 454)), "preview");
+        if (!pw::test::havePoppler()) {
+            QSKIP("pdftoppm is not installed");
+        }
+        const int dpi = 150;
+        const QImage sheet = pw::test::rasterisePage(pdf, 1, dpi);
+        QVERIFY(!sheet.isNull());
+        const double k = dpi / 96.0;
+        check(extent(sheet, QRect(int(37 * k), int(57 * k), int(454 * k), int(454 * k))), "PDF");
+    }
+
+    void fitArgumentsAreChecked_data() {
+        QTest::addColumn<QStringList>("fits");
+        QTest::newRow("unknown mode") << QStringList{"front=zoom"};
+        QTest::newRow("unknown side") << QStringList{"spine=fill"};
+        QTest::newRow("no mode") << QStringList{"front"};
+        QTest::newRow("a side twice") << QStringList{"back=fill", "back=fit"};
+    }
+    void fitArgumentsAreChecked() {
+        QFETCH(QStringList, fits);
+        QStringList args{QStringLiteral("--dump")};
+        for (const QString& f : fits) {
+            args << QStringLiteral("--fit") << f;
+        }
+        const Result r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("--fit"), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // Each cut text is one warning on standard error, once per run however many outputs compose;
+    // the outputs are written and the exit code stays 0.
+    void cutTextIsWarnedOf() {
+        QTemporaryDir dir;
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("frontData=1"), QStringLiteral("--set"),
+                              QStringLiteral("titleText=very long album title that will not fit on the front"),
+                              QStringLiteral("--set"), QStringLiteral("backData=1"), QStringLiteral("--set"),
+                              QStringLiteral("subtitleText=and a subtitle long enough to run off the spine strips"),
+                              QStringLiteral("--export-png"), dir.filePath(QStringLiteral("p")),
+                              QStringLiteral("--export-pdf"), dir.filePath(QStringLiteral("c.pdf"))});
+        QCOMPARE(r.code, 0);
+        const QString err = QString::fromUtf8(r.err);
+        QCOMPARE(err.count(QStringLiteral("platterwise: warning: The title does not fit its box: \"")), 1);
+        QCOMPARE(err.count(QStringLiteral("platterwise: warning: The subtitle does not fit its box: \"")), 1);
+        QCOMPARE(err.count(QStringLiteral("platterwise: warning: The spine text does not fit its strips: \"")), 1);
+        QCOMPARE(err.count(QStringLiteral("warning:")), 3);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("p.png"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("c.pdf"))));
+        // A cover whose texts fit says nothing.
+        QVERIFY(run({QStringLiteral("--export-png"), dir.filePath(QStringLiteral("q"))}).err.isEmpty());
     }
 };
 
