@@ -1,6 +1,8 @@
 #include "app/user_settings.h"
 
 #include "app/main_window.h"
+#include "app/print_command.h"
+#include "layout/bleed.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -38,6 +40,16 @@ void rememberFolder(FolderKind kind, const QString& chosenFile) {
     }
 }
 
+double bleedMm() {
+    bool ok = false;
+    const double mm = store().value(QStringLiteral("print/bleedMm")).toDouble(&ok);
+    return ok && mm > 0 && mm <= bleed::MaxMm ? mm : 0.0;
+}
+
+void rememberBleed(double mm) {
+    store().setValue(QStringLiteral("print/bleedMm"), mm);
+}
+
 void saveWindow(const TForm1& form) {
     QSettings s = store();
     s.setValue(QStringLiteral("window/geometry"), form.saveGeometry());
@@ -53,6 +65,7 @@ void restoreWindow(TForm1& form) {
     }
     restorePicker(form.viewPicker(), s.value(QStringLiteral("preview/view")));
     restorePicker(form.zoomPicker(), s.value(QStringLiteral("preview/zoom")));
+    form.printCommand().setBleed(bleedMm());
 }
 
 } // namespace pw::settings

@@ -37,8 +37,8 @@ QFile::Permissions newFilePermissions() {
     return p;
 }
 
-QPageLayout sheetLayout(const TLightRep& page) {
-    return QPageLayout(QPageSize(QPageSize::A4),
+QPageLayout sheetLayout(const TLightRep& page, Paper paper) {
+    return QPageLayout(pageSizeOf(paper),
                        page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait,
                        QMarginsF()); // a PDF has no unprintable border
@@ -57,7 +57,7 @@ bool printsItsPage(const TLightRep& page) {
 }
 
 // The sheets of the jobs as pages of one PDF document, each drawn at the writer's resolution.
-void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
+void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const SheetOptions& options) {
     std::vector<TLightRep*> sheets;
     for (TLightRep* page : {&pages.LightRep1, &pages.LightRep2}) {
         if (page == &pages.LightRep2 && !inlayPrint) {
@@ -71,7 +71,7 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
         throw Error(QStringLiteral("No page of the covers is in its page range."));
     }
     pdf.setTitle(pages.LightRep1.Title);
-    pdf.setPageLayout(sheetLayout(*sheets.front()));
+    pdf.setPageLayout(sheetLayout(*sheets.front(), options.paper));
     ScaledPictureCache cache;
     QPainter painter;
     if (!painter.begin(&pdf)) {
@@ -80,12 +80,12 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
     const double scale = pdf.logicalDpiY() / 96.0;
     for (size_t i = 0; i < sheets.size(); ++i) {
         if (i > 0) {
-            pdf.setPageLayout(sheetLayout(*sheets[i]));
+            pdf.setPageLayout(sheetLayout(*sheets[i], options.paper));
             if (!pdf.newPage()) {
                 throw Error(QStringLiteral("Cannot start a new page of the PDF document."));
             }
         }
-        PageRenderer::render(painter, *sheets[i], scale, QPoint(), &cache);
+        PageRenderer::render(painter, *sheets[i], scale, QPoint(), &cache, options.calibration);
     }
     if (!painter.end()) {
         throw Error(QStringLiteral("Cannot finish the PDF document."));
@@ -94,7 +94,8 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
 
 } // namespace
 
-void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi) {
+void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi,
+               const SheetOptions& options) {
     requireNameOfItsOwn(path);
     const QFileInfo target(path);
     QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
@@ -106,7 +107,7 @@ void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int d
         QPdfWriter pdf(&part);
         pdf.setResolution(dpi);
         pdf.setCreator(QStringLiteral("Platterwise"));
-        writeSheets(pdf, pages, inlayPrint);
+        writeSheets(pdf, pages, inlayPrint, options);
     }
     if (!part.flush() || part.error() != QFileDevice::NoError) {
         throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, part.errorString()));

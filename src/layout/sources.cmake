@@ -11,7 +11,11 @@ set(PW_LAYER_SOURCES
   flowing_text.h flowing_text.cpp
   page_renderer.h page_renderer.cpp
   track_listing.h track_listing.cpp
+  calibration.h calibration.cpp
+  paper.h
+  bleed.h bleed.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp
   print_jobs.h print_jobs.cpp
+  test_sheet.h test_sheet.cpp
 )
