@@ -82,7 +82,6 @@ SheetOptions fileOptions(const QCommandLineParser& parser) {
 QueueOptions queueOptions(const QCommandLineParser& parser) {
     return {givenPaper(parser), givenCalibration(parser)};
 }
-}
 
 } // namespace
 

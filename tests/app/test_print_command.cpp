@@ -5,16 +5,20 @@
 #include "app/calibration_dialog.h"
 #include "app/main_window.h"
 #include "app/print_command.h"
+#include "app/user_settings.h"
+#include "layout/test_sheet.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDoubleSpinBox>
-#include <QStandardPaths>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -45,6 +49,7 @@ class TestPrintCommand : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true); // settings under ~/.qttest, not the user's own
         if (!havePoppler()) {
             QSKIP("pdfinfo (poppler-utils) is needed");
         }
@@ -172,7 +177,6 @@ private Q_SLOTS:
     // The calibration dialog works the correction out of the ruler's readings and stores it under the
     // printer's name; a reading beyond the limits is refused with the limit named, and nothing is stored.
     void calibrationDialogStoresPerPrinter() {
-        QStandardPaths::setTestModeEnabled(true); // settings under ~/.qttest, not the user's own
         const QString printer = QStringLiteral("lab-printer");
         storeCalibration(printer, {});
         CalibrationDialog dialog(printer, form.get());
@@ -199,6 +203,73 @@ private Q_SLOTS:
         QCOMPARE(storedCalibration(printer), stored);
         again.reset();
         QCOMPARE(storedCalibration(printer), Calibration{});
+    }
+
+    // File > "Print test sheet ...": the printer dialog; once confirmed, the sheet on the printer's paper
+    // (Letter here) with its 100 mm line true, then the calibration dialog for that printer.
+    void testSheetMenuEntry_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed on letter") << true;
+    }
+    void testSheetMenuEntry() {
+        QFETCH(bool, confirm);
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QFile::remove(pdf);
+        command().hasPrinter = [] { return true; };
+        command().askPrinter = [this, pdf, confirm](QPrinter& printer) {
+            asked << QStringLiteral("printer dialog");
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setResolution(300);
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            return confirm;
+        };
+        command().askCalibration = [this](const QString&) { asked << QStringLiteral("calibration dialog"); };
+        QAction* entry = form->findChild<QAction*>(QStringLiteral("PrintTestSheet1"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("Print &test sheet ..."));
+        entry->trigger();
+        if (!confirm) {
+            QCOMPARE(asked, QStringList{"printer dialog"});
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        QCOMPARE(asked, (QStringList{"printer dialog", "calibration dialog"}));
+        QCOMPARE(pdfPageCount(pdf), 1);
+        const Sheet s(rasterisePage(pdf, 1));
+        PW_VERIFY_MM(s.sizeMm().width(), 215.9);
+        PW_VERIFY_MM(s.sizeMm().height(), 279.4);
+        const auto across = s.spanX(testsheet::CrossCentreY, 20, 150);
+        PW_VERIFY_MM(across.first, testsheet::CrossCentreX - 50);
+        PW_VERIFY_MM(across.second - across.first, 100.0);
+    }
+
+    // File > "Bleed ...": the bleed asked for is remembered, and a dark front then reaches 2 mm past
+    // its cut lines in what is exported.
+    void bleedMenuEntry() {
+        const auto forget = qScopeGuard([] { settings::rememberBleed(0); });
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.frontColor = 0x202020; });
+        QTimer::singleShot(0, this, [this] {
+            if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                asked << QStringLiteral("bleed dialog");
+                input->setDoubleValue(2.0);
+                input->accept();
+            }
+        });
+        QAction* entry = form->findChild<QAction*>(QStringLiteral("Bleed1"));
+        QVERIFY(entry);
+        entry->trigger();
+        QCOMPARE(asked, QStringList{"bleed dialog"});
+        QCOMPARE(form->session().bleedMm(), 2.0);
+        QCOMPARE(settings::bleedMm(), 2.0);
+        form->findChild<QAction*>(QStringLiteral("ExportPDF1"))->trigger();
+        const Sheet s(rasterisePage(dir.filePath(QStringLiteral("covers.pdf")), 1));
+        const auto across = s.spanX(75, 0, 140);
+        PW_VERIFY_MM(across.first, 9.8 - 2);
+        PW_VERIFY_MM(across.second, 9.8 + 120.1 + 2);
+        const auto down = s.spanY(70, 0, 140);
+        PW_VERIFY_MM(down.first, 15.1 - 2);
     }
 
     void exportPdfMenuEntry() {
