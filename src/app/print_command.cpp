@@ -36,12 +36,15 @@ PrintCommand::PrintCommand(TForm1& form) : m_form(form) {
 
     m_testSheet = new QAction(QStringLiteral("Print &test sheet ..."), &form);
     m_testSheet->setObjectName(QStringLiteral("PrintTestSheet1"));
+    m_testSheet->setIcon(icons::ownCommandIcon(QStringLiteral("print-test-sheet")));
     connect(m_testSheet, &QAction::triggered, this, &PrintCommand::printTestSheetClick);
     m_calibration = new QAction(QStringLiteral("Printer &calibration ..."), &form);
     m_calibration->setObjectName(QStringLiteral("PrinterCalibration1"));
+    m_calibration->setIcon(icons::ownCommandIcon(QStringLiteral("printer-calibration")));
     connect(m_calibration, &QAction::triggered, this, &PrintCommand::calibrationClick);
     m_bleed = new QAction(QStringLiteral("&Bleed ..."), &form);
     m_bleed->setObjectName(QStringLiteral("Bleed1"));
+    m_bleed->setIcon(icons::ownCommandIcon(QStringLiteral("print-bleed")));
     connect(m_bleed, &QAction::triggered, this, &PrintCommand::bleedClick);
     askCalibration = [this](const QString& name) { showCalibrationDialog(name); };
 }

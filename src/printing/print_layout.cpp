@@ -27,7 +27,11 @@ int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const 
 }
 
 SheetOptions printerOptions(const QPrinter& printer) {
-    return {paperFor(printer.pageLayout().pageSize()), storedCalibration(printer.printerName())};
+    const Paper paper = paperFor(printer.pageLayout().pageSize());
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        return {paper, {}}; // a file, not the printer the calibration was measured on
+    }
+    return {paper, storedCalibration(printer.printerName())};
 }
 
 namespace {

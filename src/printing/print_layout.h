@@ -17,7 +17,8 @@ struct ComposedPages;
 int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options = {});
 
 // What a job on this printer goes out with: A4 or US Letter as the printer is set (any other paper, or
-// none, gives A4), and the calibration stored for its queue (none when there is none).
+// none, gives A4), and the calibration stored for its queue (none when there is none, or when the
+// printer writes a PDF file).
 SheetOptions printerOptions(const QPrinter& printer);
 
 // The pages of a job, composed once the paper and the calibration it goes out with are known.

@@ -286,8 +286,7 @@ private Q_SLOTS:
         }
     }
 
-    // A calibration stored for the queue goes with every job to it, the test sheet's too, and never
-    // with a PDF export.
+    // A calibration stored for the queue goes with every job to it and never with a PDF export.
     void storedCalibrationGoesToItsPrinterOnly() {
         {
             QSettings stored(path(QStringLiteral("config/Platterwise/Platterwise.conf")),
@@ -316,6 +315,17 @@ private Q_SLOTS:
         r = program({QStringLiteral("--export-pdf"), pdf});
         QCOMPARE(r.code, 0);
         verifyFrontBackSheet(Sheet(rasterisePage(pdf, 1)));
+
+        // A calibration given for the run replaces the stored one (here by none at all).
+        QVERIFY(QFile::remove(jobs[0]));
+        m_loggedSheets = int(pageLog().size());
+        m_finishedPdfs = pdfsFinished();
+        r = program({QStringLiteral("--print"), m_queue, QStringLiteral("--calibration"), QStringLiteral("dx=0")});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        const QStringList uncorrected = finishedOutput(1);
+        QCOMPARE(uncorrected.size(), 1);
+        verifyFrontBackSheet(Sheet(rasterisePage(uncorrected[0], 1)));
     }
 
     // The test sheet asked for on Letter comes out of the queue on Letter, its 100 mm lines 100 mm long.
