@@ -46,7 +46,6 @@ std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QStri
                                                                      SaveType currentType) {
     QFileDialog dialog(&m_form);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(saveFilters());
     dialog.setDefaultSuffix(QStringLiteral("pwx"));
@@ -70,7 +69,6 @@ std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QStri
 QString FileCommands::showOpenDialog() {
     QFileDialog dialog(&m_form);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(openFilters());

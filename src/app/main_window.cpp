@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/application.h"
 #include "app/cddb_lookup_controller.h"
+#include "app/disc_lookup_controller.h"
 #include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/drive_picker.h"
@@ -11,6 +12,7 @@
 #include "app/interface_texts.h"
 #include "app/keyboard_access.h"
 #include "app/preview_controller.h"
+#include "app/locale_setup.h"
 #include "cli/program_paths.h"
 #include "app/track_editor.h"
 #include "app/print_command.h"
@@ -89,6 +91,7 @@ TForm1::TForm1(QWidget* parent)
     m_preview = std::make_unique<PreviewController>(*this);
     m_pictures = std::make_unique<PictureCommands>(*this);
     m_cddb = std::make_unique<CddbLookupController>(*this);
+    m_discLookup = std::make_unique<DiscLookupController>(*this);
     m_print = std::make_unique<PrintCommand>(*this);
 
     buildActions();
@@ -158,7 +161,7 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// "cddb.cfg" in the program's folder, or else in the user's data folder.
+// "cddb.cfg" in the program's folder, or else in the configuration folders (program_paths.h).
 void TForm1::loadProxySettings() {
     const QString path = paths::findConfigFile(QStringLiteral("cddb.cfg"));
     if (!path.isEmpty()) {
@@ -166,9 +169,10 @@ void TForm1::loadProxySettings() {
     }
 }
 
-// The server list is looked for in the current folder.
+// The server list is looked for in the current folder, or else in the configuration folders.
 void TForm1::fillServerPicker() {
-    m_cddb->fillServerPicker(QStringLiteral("cddb_srv.txt"));
+    const QString list = paths::findServerList();
+    m_cddb->fillServerPicker(list.isEmpty() ? QStringLiteral("cddb_srv.txt") : list);
 }
 
 void TForm1::fillDrivePicker() {
@@ -176,14 +180,11 @@ void TForm1::fillDrivePicker() {
 }
 
 // A translation in the program's folder ("language.dll", or "language.txt" beside it), or else in the
-// user's data folder (an installed program's folder is not the user's to write), replaces the
-// captions; without one, or with one that cannot be read, the designed captions stay.
+// configuration folders (an installed program's folder is not the user's to write), or the installed
+// one of the user's locale, replaces the captions; without one, or with one that cannot be read, the
+// designed captions stay.
 void TForm1::applyInterfaceLanguage() {
-    for (const QString& folder : {paths::programDir(), paths::userDataDir()}) {
-        if ((m_language = StringTable::loadFromFolder(folder))) {
-            break;
-        }
-    }
+    m_language = loadInterfaceLanguage();
     if (m_language) {
         QString untitled = untitledName();
         applyInterfaceTexts(

@@ -1,6 +1,7 @@
 // The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
 // binding of their controls to the cover document.
 #include "app/cddb_lookup_controller.h"
+#include "app/disc_lookup_controller.h"
 #include "app/color_combo_box.h"
 #include "app/interface_texts.h"
 #include "app/main_window.h"
@@ -135,8 +136,9 @@ QWidget* TForm1::buildDataTab() {
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setAllColumnsShowFocus(true);
+    // The tree keeps the theme's own colours (a forced white background left a dark theme's light text
+    // unreadable); only the selection stays marked when the focus moves to the page.
     QPalette pal = m_tree->palette();
-    pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
@@ -423,6 +425,7 @@ QWidget* TForm1::buildTrackTab() {
     m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_trackEditor = new TrackEditor(*m_session, page, m_trackList);
     m_cddb->buildControls(page);
+    m_discLookup->buildControls(page);
     return page;
 }
 

@@ -106,7 +106,6 @@ QStringList PictureCommands::pictureFilters() {
 QString PictureCommands::showPictureDialog() {
     QFileDialog dialog(&m_form);
     dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name need not exist: reading it then fails and says so.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -12,12 +12,15 @@ set(PW_LAYER_SOURCES
   album_dialog.h album_dialog.cpp
   busy_state.h busy_state.cpp
   cddb_lookup_controller.h cddb_lookup_controller.cpp
+  disc_lookup_controller.h disc_lookup_controller.cpp
+  release_dialog.h release_dialog.cpp
   track_editor.h track_editor.cpp
   drive_picker.h drive_picker.cpp
   command_icons.h command_icons.cpp
   user_settings.h user_settings.cpp
   keyboard_access.h keyboard_access.cpp
   interface_texts.h interface_texts.cpp
+  locale_setup.h locale_setup.cpp
   about_box.h about_box.cpp
   scrolling_credits.h scrolling_credits.cpp
   url_label.h url_label.cpp

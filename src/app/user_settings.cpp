@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "app/print_command.h"
+#include "base/regular_file.h"
 #include "layout/bleed.h"
 
 #include <QComboBox>
@@ -13,6 +14,13 @@ namespace {
 
 QSettings store() {
     return QSettings(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+}
+
+// A settings file that is a pipe, a device or far too large is left alone: the window comes up with
+// the defaults and nothing is remembered.
+bool usable() {
+    static const bool safe = settingsFilesAreSafe(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+    return safe;
 }
 
 QString folderKey(FolderKind kind) {
@@ -30,27 +38,39 @@ void restorePicker(QComboBox* picker, const QVariant& index) {
 } // namespace
 
 QString lastFolder(FolderKind kind) {
+    if (!usable()) {
+        return {};
+    }
     const QString folder = store().value(folderKey(kind)).toString();
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void rememberFolder(FolderKind kind, const QString& chosenFile) {
-    if (!chosenFile.isEmpty()) {
+    if (!chosenFile.isEmpty() && usable()) {
         store().setValue(folderKey(kind), QFileInfo(chosenFile).absolutePath());
     }
 }
 
 double bleedMm() {
+    if (!usable()) {
+        return 0.0;
+    }
     bool ok = false;
     const double mm = store().value(QStringLiteral("print/bleedMm")).toDouble(&ok);
     return ok && mm > 0 && mm <= bleed::MaxMm ? mm : 0.0;
 }
 
 void rememberBleed(double mm) {
+    if (!usable()) {
+        return;
+    }
     store().setValue(QStringLiteral("print/bleedMm"), mm);
 }
 
 void saveWindow(const TForm1& form) {
+    if (!usable()) {
+        return;
+    }
     QSettings s = store();
     s.setValue(QStringLiteral("window/geometry"), form.saveGeometry());
     s.setValue(QStringLiteral("preview/view"), form.viewPicker()->currentIndex());
@@ -58,6 +78,9 @@ void saveWindow(const TForm1& form) {
 }
 
 void restoreWindow(TForm1& form) {
+    if (!usable()) {
+        return;
+    }
     const QSettings s = store();
     const QByteArray geometry = s.value(QStringLiteral("window/geometry")).toByteArray();
     if (!geometry.isEmpty()) {

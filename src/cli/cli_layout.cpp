@@ -4,8 +4,9 @@
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/preview_control.h"
+#include "platform/atomic_file.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <QSet>
 
 namespace pw::cli {

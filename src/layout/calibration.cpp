@@ -1,5 +1,7 @@
 #include "layout/calibration.h"
 
+#include "base/regular_file.h"
+
 #include <cmath>
 #include <QSettings>
 #include <QStringList>
@@ -29,6 +31,13 @@ void checkScale(const char* key, double v) {
                                    .arg(QLatin1String(key), figure(Calibration::MinScalePercent),
                                         figure(Calibration::MaxScalePercent), figure(v)));
     }
+}
+
+// The user's settings file is read only when it is a plain file of a sane size (as the window's are).
+bool settingsUsable() {
+    static const bool safe =
+        settingsFilesAreSafe(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+    return safe;
 }
 
 QString settingsKey(const QString& printer) {
@@ -134,8 +143,8 @@ Calibration Calibration::fromMeasurements(const Calibration& inEffect, double a,
 }
 
 Calibration storedCalibration(const QString& printer) {
-    if (printer.isEmpty()) {
-        return {}; // a file, not a printer
+    if (printer.isEmpty() || !settingsUsable()) {
+        return {}; // a file, not a printer; or settings that are not read
     }
     const QSettings s(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
     const QString text = s.value(settingsKey(printer)).toString();
@@ -151,6 +160,9 @@ Calibration storedCalibration(const QString& printer) {
 
 void storeCalibration(const QString& printer, const Calibration& calibration) {
     calibration.validate();
+    if (!settingsUsable()) {
+        return;
+    }
     QSettings s(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
     if (calibration.isIdentity()) {
         s.remove(settingsKey(printer));

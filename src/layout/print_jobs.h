@@ -26,7 +26,7 @@ struct QueueOptions {
 // The print jobs as one PDF document at `dpi`: the front-and-back sheet, then the inlay sheet when it
 // is printed, each drawn to its edges on the paper of `options` (A4 unless set; every box at the same
 // distance from the sheet's top-left corner) with the calibration of `options` (none unless set). The
-// file is written beside `path` and renamed onto it only once it is complete.
+// file replaces `path` only once it is complete and on disk (platform/atomic_file.h).
 void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi = 600,
                const SheetOptions& options = {});
 

@@ -358,7 +358,7 @@ private Q_SLOTS:
     // memory grows by about the picture's own size (mapped and decoded), not by a 32-bit copy of it.
     void largeMonoPictureExportsInBoundedMemory() {
         QTemporaryDir dir;
-        const QList<int> sizes{300, 30000};
+        const QList<int> sizes{300, 15000}; // 225 megapixels, under the limit of what is read
         QList<long> peaks;
         for (const int size : sizes) {
             const QString path = dir.filePath(QStringLiteral("mono%1.plw.comp").arg(size));
@@ -374,7 +374,7 @@ private Q_SLOTS:
             QVERIFY2(WIFEXITED(c.status()) && WEXITSTATUS(c.status()) == 0, c.errors().constData());
             QVERIFY(!QImage(dir.filePath(QStringLiteral("out.png"))).isNull());
         }
-        const qint64 pictureKb = (qint64(30000 + 31) / 32 * 4) * 30000 / 1024;
+        const qint64 pictureKb = (qint64(sizes[1] + 31) / 32 * 4) * sizes[1] / 1024;
         const qint64 grown = peaks[1] - peaks[0];
         // Its 32-bit copy alone would be 32 times the picture.
         QVERIFY2(
@@ -540,6 +540,84 @@ private Q_SLOTS:
             QVERIFY(r.err.startsWith("Cannot create file"));
         }
     }
+    // A PDF export that meets a file-size limit (a full disk alike) fails with the system's reason; the
+    // old PDF stays byte for byte and nothing is left beside it.
+    void exportPdfOnAFullDisk() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("old.pdf"));
+        const QByteArray old = "%PDF-1.4 the old covers " + QByteArray(7000, 'o');
+        writeFile(pdf, old);
+        Child c({"--set", "inlayPrint=1", "--export-pdf", QFile::encodeName(pdf)}, {{}, {}, -1, [] {
+                                                                                        rlimit lim{4096, 4096}; // the PDF is about 8 KB
+                                                                                        ::setrlimit(RLIMIT_FSIZE, &lim);
+                                                                                    }});
+        c.wait();
+        QVERIFY2(WIFEXITED(c.status()), "ended by a signal");
+        QCOMPARE(WEXITSTATUS(c.status()), 1);
+        QVERIFY2(c.errors().contains("File too large") && c.errors().contains(QFile::encodeName(pdf)),
+                 c.errors().constData());
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"old.pdf"});
+    }
+
+    // Nothing replaces a file nobody may write: a save, a PDF and a PNG onto a file of mode 444 in a
+    // writable folder fail with the system's "Permission denied" and leave it as it was.
+    void protectedFilesAreNotReplaced_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("save") << "--save-as" << "cover.pwx";
+        QTest::newRow("PDF") << "--export-pdf" << "covers.pdf";
+        QTest::newRow("PNG") << "--export-png" << "preview.png";
+    }
+    void protectedFilesAreNotReplaced() {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        writeFile(path, "protected");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QString given = option == QLatin1String("--export-png") ? path.chopped(4) : path;
+        const Result r = run({option, given});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("Permission denied") && r.err.contains(QFile::encodeName(path)), r.err.constData());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("protected"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
+    }
+
+    // An export ended by SIGTERM or kill -9 at any moment leaves the old file or the new one whole, and
+    // nothing beside it.
+    void stoppedExportLeavesNothing_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("afterMs");
+        for (const int ms : {50, 300, 800}) {
+            QTest::addRow("SIGKILL after %d ms", ms) << int(SIGKILL) << ms;
+            QTest::addRow("SIGTERM after %d ms", ms) << int(SIGTERM) << ms;
+        }
+    }
+    void stoppedExportLeavesNothing() {
+        QFETCH(int, signal);
+        QFETCH(int, afterMs);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("old.pdf"));
+        writeFile(pdf, "old");
+        Child c({"--set", "inlayPrint=1", "--export-pdf", QFile::encodeName(pdf)}, {{}, {}, -1, {}});
+        QThread::msleep(afterMs);
+        ::kill(c.pid(), signal);
+        c.wait();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"old.pdf"});
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        QVERIFY(now == "old" || (now.startsWith("%PDF") && now.trimmed().endsWith("%%EOF")));
+    }
+
     void exitCodes() {
         QFETCH(QStringList, args);
         QFETCH(int, code);
