@@ -1,4 +1,5 @@
 #include "cli/cli_layout.h"
+#include "cli/cli_print.h"
 
 #include "layout/composition.h"
 #include "layout/layout_form.h"
@@ -119,7 +120,8 @@ void exportPng(BatchJob& job) {
     const PreviewView view = viewOption(job.parser);
     const int zoom = zoomOption(job.parser);
     const QString path = job.parser.value(QStringLiteral("export-png")) + QStringLiteral(".png");
-    warnCutText(job, job.session.composePages().textFit, QStringLiteral("export-png"));
+    // this run's bleed, and what it runs into
+    warnCutText(job, composeForOutput(job).textFit, QStringLiteral("export-png"));
     job.require(job.session.exportPng(path, view, zoom)); // batch mode shows no track list box
 }
 
