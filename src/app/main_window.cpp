@@ -289,6 +289,7 @@ void TForm1::buildMenus() {
     file->addSeparator();
     file->addAction(m_actPrint);
     file->addAction(m_print->exportPdfAction());
+    file->addActions(m_print->calibrationActions());
     file->addSeparator();
     file->addAction(m_actExit);
     QMenu* edit = bar->addMenu(designedCaption("Edit1"));

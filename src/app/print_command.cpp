@@ -1,10 +1,14 @@
 #include "app/print_command.h"
 
+#include "app/calibration_dialog.h"
 #include "app/command_icons.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
+#include "app/user_settings.h"
+#include "layout/bleed.h"
 #include "layout/composition.h"
 #include "layout/print_jobs.h"
+#include "layout/test_sheet.h"
 #include "printing/print_layout.h"
 #include "platform/busy_cursor.h"
 
@@ -15,6 +19,7 @@
 #include <QFileDialog>
 #include <QStatusBar>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -30,6 +35,20 @@ PrintCommand::PrintCommand(TForm1& form) : m_form(form) {
     askPrinter = [this](QPrinter& printer) { return showPrintDialog(printer); };
     askPdfPath = [this] { return showPdfDialog(); };
     hasPrinter = [] { return !QPrinterInfo::availablePrinterNames().isEmpty(); };
+
+    m_testSheet = new QAction(QStringLiteral("Print &test sheet ..."), &form);
+    m_testSheet->setObjectName(QStringLiteral("PrintTestSheet1"));
+    m_testSheet->setIcon(icons::ownCommandIcon(QStringLiteral("print-test-sheet")));
+    connect(m_testSheet, &QAction::triggered, this, &PrintCommand::printTestSheetClick);
+    m_calibration = new QAction(QStringLiteral("Printer &calibration ..."), &form);
+    m_calibration->setObjectName(QStringLiteral("PrinterCalibration1"));
+    m_calibration->setIcon(icons::ownCommandIcon(QStringLiteral("printer-calibration")));
+    connect(m_calibration, &QAction::triggered, this, &PrintCommand::calibrationClick);
+    m_bleed = new QAction(QStringLiteral("&Bleed ..."), &form);
+    m_bleed->setObjectName(QStringLiteral("Bleed1"));
+    m_bleed->setIcon(icons::ownCommandIcon(QStringLiteral("print-bleed")));
+    connect(m_bleed, &QAction::triggered, this, &PrintCommand::bleedClick);
+    askCalibration = [this](const QString& name) { showCalibrationDialog(name); };
 }
 
 PrintCommand::~PrintCommand() = default;
@@ -54,10 +73,79 @@ void PrintCommand::print(ComposedPages& pages) {
     }
     try {
         BusyCursor busy;
-        printLayout(pages, current, pages.inlayPrint);
+        // A4 or Letter as the printer is set; the printer's own correction.
+        printLayout(pages, current, pages.inlayPrint, printerOptions(current));
     } catch (const std::exception& e) {
         m_form.commandFailed(CommandFailure::from(e));
     }
+}
+
+void PrintCommand::printTestSheetClick() {
+    if (!hasPrinter()) {
+        sayNoPrinter();
+        return;
+    }
+    QPrinter& current = printer();
+    if (!askPrinter(current)) {
+        return;
+    }
+    try {
+        BusyCursor busy;
+        const SheetOptions options = printerOptions(current);
+        ComposedPages sheet = testsheet::pages(options.paper, options.calibration);
+        printLayout(sheet, current, false, options);
+    } catch (const std::exception& e) {
+        m_form.commandFailed(CommandFailure::from(e));
+        return;
+    }
+    askCalibration(current.printerName());
+}
+
+void PrintCommand::calibrationClick() {
+    QString name = m_printer ? m_printer->printerName() : QString();
+    if (name.isEmpty()) {
+        name = QPrinterInfo::defaultPrinterName();
+    }
+    askCalibration(name);
+}
+
+void PrintCommand::showCalibrationDialog(const QString& name) {
+    CalibrationDialog dialog(name, &m_form);
+    dialog.printTestSheet = [this, &dialog](const QString& chosen) {
+        printer().setPrinterName(chosen);
+        dialog.reject();
+        printTestSheetClick();
+    };
+    dialog.exec();
+}
+
+void PrintCommand::sayNoPrinter() {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Print test sheet"),
+                    QStringLiteral("No printer is set up on this system."), QMessageBox::Ok, &m_form);
+    box.setObjectName(QStringLiteral("NoPrinterBox"));
+    box.exec();
+}
+
+void PrintCommand::bleedClick() {
+    bool ok = false;
+    const double mm = QInputDialog::getDouble(
+        &m_form, QStringLiteral("Bleed"),
+        QStringLiteral("Pictures and colour fills reach this far beyond the cut lines (mm, 0 for none):"),
+        m_form.session().bleedMm(), 0, bleed::MaxMm, 1, &ok, Qt::WindowFlags(), 0.5);
+    if (!ok) {
+        return;
+    }
+    setBleed(mm);
+    settings::rememberBleed(mm);
+    m_form.preview().Printuj(ComposeMode::Preview); // the preview shows the bleed
+    const QStringList overlaps = bleed::overlaps(m_form.session().composePages().LightRep1);
+    if (!overlaps.isEmpty()) {
+        QMessageBox::warning(&m_form, QStringLiteral("Bleed"), overlaps.join(QLatin1Char('\n')));
+    }
+}
+
+void PrintCommand::setBleed(double mm) {
+    m_form.session().setBleed(mm);
 }
 
 void PrintCommand::exportPdfClick() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -24,12 +25,24 @@ public:
 
     // The File menu's "Export PDF ..." entry.
     QAction* exportPdfAction() const { return m_exportPdf; }
+    // The File menu's "Print test sheet ...", "Printer calibration ..." and "Bleed ..." entries.
+    QList<QAction*> calibrationActions() const { return {m_testSheet, m_calibration, m_bleed}; }
 
     // What composition's Print mode hands its pages to. Without any printer on the system it says so
     // and offers a PDF instead; a cancelled dialog prints nothing and says nothing.
     void print(ComposedPages& pages);
     // Asks for a file name, composes and writes the PDF.
     void exportPdfClick();
+
+    // The printer dialog, then the test sheet on the printer chosen, then the calibration dialog for it.
+    void printTestSheetClick();
+    // The calibration dialog for the current printer (or the system's default one).
+    void calibrationClick();
+    // Asks for the bleed, remembers it and shows it in the preview; a bleed that reaches another
+    // side's cut area is said.
+    void bleedClick();
+    // Sets the bleed of every later composition.
+    void setBleed(double mm);
 
     // The current printer, made at the first print.
     QPrinter& printer();
@@ -38,15 +51,21 @@ public:
     std::function<bool(QPrinter& printer)> askPrinter; // false when cancelled
     std::function<QString()> askPdfPath;               // empty when cancelled
     std::function<bool()> hasPrinter;                  // any print queue on the system
+    std::function<void(const QString& printer)> askCalibration; // the calibration dialog
 
 private:
     bool showPrintDialog(QPrinter& printer);
     QString showPdfDialog();
     bool offerPdfInstead();
+    void showCalibrationDialog(const QString& printer);
+    void sayNoPrinter();
     void exportComposed(ComposedPages& pages);
 
     TForm1& m_form;
     QAction* m_exportPdf = nullptr;
+    QAction* m_testSheet = nullptr;
+    QAction* m_calibration = nullptr;
+    QAction* m_bleed = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 };
 

@@ -33,4 +33,5 @@ set(PW_LAYER_SOURCES
   scanner_settings_dialog.h scanner_settings_dialog.cpp
   ../../resources/splash.qrc
   print_command.h print_command.cpp
+  calibration_dialog.h calibration_dialog.cpp
 )

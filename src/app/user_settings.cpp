@@ -1,7 +1,9 @@
 #include "app/user_settings.h"
 
 #include "app/main_window.h"
+#include "app/print_command.h"
 #include "base/regular_file.h"
+#include "layout/bleed.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -49,6 +51,22 @@ void rememberFolder(FolderKind kind, const QString& chosenFile) {
     }
 }
 
+double bleedMm() {
+    if (!usable()) {
+        return 0.0;
+    }
+    bool ok = false;
+    const double mm = store().value(QStringLiteral("print/bleedMm")).toDouble(&ok);
+    return ok && mm > 0 && mm <= bleed::MaxMm ? mm : 0.0;
+}
+
+void rememberBleed(double mm) {
+    if (!usable()) {
+        return;
+    }
+    store().setValue(QStringLiteral("print/bleedMm"), mm);
+}
+
 void saveWindow(const TForm1& form) {
     if (!usable()) {
         return;
@@ -70,6 +88,7 @@ void restoreWindow(TForm1& form) {
     }
     restorePicker(form.viewPicker(), s.value(QStringLiteral("preview/view")));
     restorePicker(form.zoomPicker(), s.value(QStringLiteral("preview/zoom")));
+    form.printCommand().setBleed(bleedMm());
 }
 
 bool livePreview() {

@@ -24,7 +24,12 @@ QString lastFolder(FolderKind kind);
 // Remembers the folder of a file chosen in a dialog of that kind.
 void rememberFolder(FolderKind kind, const QString& chosenFile);
 
-// The window's geometry and the preview's view and zoom pickers.
+// The bleed of printed pictures in mm (0 when none was set, or the stored one is out of range).
+// Printer calibrations are stored here too, under each printer's name (layout/calibration.h).
+double bleedMm();
+void rememberBleed(double mm);
+
+// The window's geometry, the preview's view and zoom pickers and the bleed.
 void saveWindow(const TForm1& form);
 void restoreWindow(TForm1& form);
 

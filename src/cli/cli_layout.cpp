@@ -1,4 +1,5 @@
 #include "cli/cli_layout.h"
+#include "cli/cli_print.h"
 
 #include "cli/cli_pipes.h"
 
@@ -121,7 +122,8 @@ void exportPng(BatchJob& job) {
     const int zoom = zoomOption(job.parser);
     const QString prefix = job.outputPath(QStringLiteral("export-png"));
     const QString path = prefix == QLatin1String("-") ? prefix : prefix + QStringLiteral(".png");
-    warnCutText(job, job.session.composePages().textFit, QStringLiteral("export-png"));
+    // this run's bleed, and what it runs into
+    warnCutText(job, composeForOutput(job).textFit, QStringLiteral("export-png"));
     // batch mode shows no track list box
     writeOutput(job, path, [&](const QString& file) { job.require(job.session.exportPng(file, view, zoom)); });
 }

@@ -177,6 +177,19 @@ void warnLossyText(BatchJob& job) {
     }
 }
 
+// An output option given without any of the outputs it goes with.
+void requireOutput(const QCommandLineParser& parser, const QString& option,
+                   std::initializer_list<const char*> outputs) {
+    QStringList names;
+    for (const char* o : outputs) {
+        if (parser.isSet(QString::fromLatin1(o))) {
+            return;
+        }
+        names << QStringLiteral("--") + QString::fromLatin1(o);
+    }
+    throw UsageError(QStringLiteral("--%1 goes with %2.").arg(option, names.join(QStringLiteral(", "))));
+}
+
 void dump(BatchJob& job) {
     job.out.flush();
     job.out << QString::fromUtf8(documentToJson(job.doc()));
@@ -385,10 +398,55 @@ const std::vector<CliOption>& optionTable() {
         {{QStringLiteral("print")},
          QStringLiteral("PRINTER"),
          QStringLiteral("Print as the Print command does, without the dialog, on the named print queue "
-                        "(the default queue when PRINTER is left out)."),
+                        "(the default queue when PRINTER is left out), with that printer's stored calibration."),
          250,
          printOption,
          checkPrint},
+        {{QStringLiteral("export-test-sheet")},
+         QStringLiteral("OUT.pdf"),
+         QStringLiteral("Write the printer test sheet to a PDF file."),
+         260,
+         exportTestSheetOption,
+         checkExportTestSheet},
+        {{QStringLiteral("print-test-sheet")},
+         QStringLiteral("PRINTER"),
+         QStringLiteral("Print the printer test sheet on the named print queue (the default queue when "
+                        "PRINTER is left out), with that printer's stored calibration."),
+         270,
+         printTestSheetOption},
+        {{QStringLiteral("calibration")},
+         QStringLiteral("dx=MM,dy=MM,sx=PERCENT,sy=PERCENT"),
+         QStringLiteral(
+             "Correct this run's printed or exported sheets: move by dx, dy millimetres and scale by "
+             "sx, sy per cent about the sheet's corner (not stored)."),
+         0,
+         {},
+         [](const QCommandLineParser& parser) {
+             requireOutput(parser, QStringLiteral("calibration"),
+                           {"print", "export-pdf", "print-test-sheet", "export-test-sheet"});
+             checkCalibration(parser);
+         }},
+        {{QStringLiteral("paper")},
+         QStringLiteral("a4|letter"),
+         QStringLiteral("The paper of --export-pdf, --export-test-sheet and --print (A4 unless given, or the "
+                        "paper the printer is set to)."),
+         0,
+         {},
+         [](const QCommandLineParser& parser) {
+             requireOutput(parser, QStringLiteral("paper"),
+                           {"print", "export-pdf", "print-test-sheet", "export-test-sheet"});
+             checkPaper(parser);
+         }},
+        {{QStringLiteral("bleed")},
+         QStringLiteral("MM"),
+         QStringLiteral(
+             "Let pictures and colour fills reach MM millimetres (0 to 3) beyond their cut lines."),
+         0,
+         {},
+         [](const QCommandLineParser& parser) {
+             requireOutput(parser, QStringLiteral("bleed"), {"print", "export-pdf", "export-png"});
+             checkBleed(parser);
+         }},
     };
     return table;
 }

@@ -2,8 +2,13 @@
 
 #include "cli/cli_layout.h"
 #include "cli/cli_pipes.h"
-
+#include "layout/bleed.h"
+#include "layout/calibration.h"
 #include "layout/composition.h"
+#include "layout/print_jobs.h"
+#include "layout/test_sheet.h"
+
+#include <optional>
 
 namespace pw::cli {
 
@@ -20,6 +25,66 @@ QueuePrinter& installedQueuePrinter() {
     return printer;
 }
 
+const QueuePrinter& queuePrinter() {
+    const QueuePrinter& print = installedQueuePrinter();
+    if (!print) {
+        throw Error(QStringLiteral("This program was built without printing."));
+    }
+    return print;
+}
+
+// --calibration's value, or none.
+std::optional<Calibration> givenCalibration(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("calibration"))) {
+        return std::nullopt;
+    }
+    try {
+        return Calibration::parse(parser.value(QStringLiteral("calibration")));
+    } catch (const CalibrationError& e) {
+        throw UsageError(QStringLiteral("--calibration: %1").arg(e.message()));
+    }
+}
+
+std::optional<Paper> givenPaper(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("paper"))) {
+        return std::nullopt;
+    }
+    const QString name = parser.value(QStringLiteral("paper"));
+    const std::optional<Paper> paper = paperFromName(name);
+    if (!paper) {
+        throw UsageError(QStringLiteral("--paper takes a4 or letter, got \"%1\".").arg(name));
+    }
+    return paper;
+}
+
+double givenBleed(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("bleed"))) {
+        return 0;
+    }
+    const QString text = parser.value(QStringLiteral("bleed"));
+    bool ok = false;
+    const double mm = text.toDouble(&ok);
+    if (!ok) {
+        throw UsageError(QStringLiteral("--bleed takes a number of millimetres, got \"%1\".").arg(text));
+    }
+    try {
+        bleed::check(mm);
+    } catch (const ValueError& e) {
+        throw UsageError(QStringLiteral("--bleed: %1").arg(e.message()));
+    }
+    return mm;
+}
+
+// A file output: the paper asked for (A4 unless asked), no correction unless --calibration gives one.
+SheetOptions fileOptions(const QCommandLineParser& parser) {
+    return {givenPaper(parser).value_or(Paper::A4), givenCalibration(parser).value_or(Calibration{})};
+}
+
+// A print queue: what the run asks for; the queue's own paper and stored calibration otherwise.
+QueueOptions queueOptions(const QCommandLineParser& parser) {
+    return {givenPaper(parser), givenCalibration(parser)};
+}
+
 } // namespace
 
 void checkExportPdf(const QCommandLineParser& parser) {
@@ -33,10 +98,39 @@ void checkPrint(const QCommandLineParser& parser) {
     checkOnce(parser, QStringLiteral("print"));
 }
 
+void checkExportTestSheet(const QCommandLineParser& parser) {
+    if (parser.value(QStringLiteral("export-test-sheet")).isEmpty()) {
+        throw UsageError(QStringLiteral("--export-test-sheet needs a file name."));
+    }
+}
+
+void checkCalibration(const QCommandLineParser& parser) {
+    givenCalibration(parser);
+}
+
+void checkPaper(const QCommandLineParser& parser) {
+    givenPaper(parser);
+}
+
+void checkBleed(const QCommandLineParser& parser) {
+    givenBleed(parser);
+}
+
+ComposedPages composeForOutput(BatchJob& job) {
+    job.session.setBleed(givenBleed(job.parser));
+    ComposedPages pages = job.session.composePages();
+    for (const QString& warning : bleed::overlaps(pages.LightRep1)) {
+        job.warn(warning);
+    }
+    return pages;
+}
+
 void exportPdfOption(BatchJob& job) {
-    warnCutText(job, job.session.composePages().textFit, QStringLiteral("export-pdf"));
-    writeOutput(job, job.outputPath(QStringLiteral("export-pdf")),
-                [&job](const QString& file) { job.require(job.session.exportPdf(file)); });
+    ComposedPages pages = composeForOutput(job);
+    warnCutText(job, pages.textFit, QStringLiteral("export-pdf"));
+    writeOutput(job, job.outputPath(QStringLiteral("export-pdf")), [&](const QString& file) {
+        exportPdf(pages, file, pages.inlayPrint, 600, fileOptions(job.parser));
+    });
 }
 
 void setQueuePrinter(QueuePrinter printer) {
@@ -44,22 +138,38 @@ void setQueuePrinter(QueuePrinter printer) {
 }
 
 void printOption(BatchJob& job) {
-    const QueuePrinter& print = installedQueuePrinter();
-    if (!print) {
-        throw Error(QStringLiteral("This program was built without printing."));
-    }
-    ComposedPages pages = job.session.composePages();
-    warnCutText(job, pages.textFit, QStringLiteral("print"));
-    print(pages, job.parser.value(QStringLiteral("print")));
+    const QueuePrinter& print = queuePrinter();
+    print(job.parser.value(QStringLiteral("print")), queueOptions(job.parser),
+          [&job](const SheetOptions&) {
+              ComposedPages pages = composeForOutput(job);
+              warnCutText(job, pages.textFit, QStringLiteral("print"));
+              return pages;
+          });
+}
+
+void exportTestSheetOption(BatchJob& job) {
+    const SheetOptions options = fileOptions(job.parser);
+    ComposedPages sheet = testsheet::pages(options.paper, options.calibration);
+    exportPdf(sheet, job.parser.value(QStringLiteral("export-test-sheet")), false, 600, options);
+}
+
+void printTestSheetOption(BatchJob& job) {
+    const QueuePrinter& print = queuePrinter();
+    print(job.parser.value(QStringLiteral("print-test-sheet")), queueOptions(job.parser),
+          [](const SheetOptions& options) { return testsheet::pages(options.paper, options.calibration); });
 }
 
 QStringList withOptionalPrinter(QStringList args) {
     for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] != QLatin1String("--print") && args[i] != QLatin1String("-print")) {
+        QString name = args[i];
+        if (name.startsWith(QLatin1String("--"))) {
+            name.remove(0, 1);
+        }
+        if (name != QLatin1String("-print") && name != QLatin1String("-print-test-sheet")) {
             continue;
         }
         if (i + 1 == args.size() || args[i + 1].startsWith(QLatin1Char('-'))) {
-            args[i] = QStringLiteral("--print=");
+            args[i] = QLatin1Char('-') + name + QLatin1Char('=');
         } else {
             ++i; // the printer's name
         }

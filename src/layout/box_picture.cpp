@@ -130,7 +130,52 @@ void drawSource(QPainter& p, const QImage& source, const QRect& area, ScaledPict
     p.restore();
 }
 
+// The picture over its whole box, and mirrored about each edge into the bleed beyond it.
+void drawBleedingSource(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
+    const int w = r.size.width();
+    const int h = r.size.height();
+    const QRect area = m.rect(0, 0, w, h);
+    p.fillRect(bleedArea(r, m), Qt::white);
+    const int xs[3] = {m.x(-r.bleed.left()), area.left(), area.left() + area.width()};
+    const int xe[3] = {area.left(), area.left() + area.width(), m.x(w + r.bleed.right())};
+    const int ys[3] = {m.y(-r.bleed.top()), area.top(), area.top() + area.height()};
+    const int ye[3] = {area.top(), area.top() + area.height(), m.y(h + r.bleed.bottom())};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRect region(QPoint(xs[col], ys[row]), QPoint(xe[col] - 1, ye[row] - 1));
+            if (region.isEmpty()) {
+                continue;
+            }
+            p.save();
+            p.setClipRect(region, Qt::IntersectClip);
+            // Mirror about the edge the region lies beyond: x ↦ 2·edge − x.
+            const double mx = col == 0 ? 2.0 * xe[0] : col == 2 ? 2.0 * xs[2] : 0.0;
+            const double my = row == 0 ? 2.0 * ye[0] : row == 2 ? 2.0 * ys[2] : 0.0;
+            p.translate(mx, my);
+            p.scale(col == 1 ? 1 : -1, row == 1 ? 1 : -1);
+            drawSource(p, r.source, area, cache);
+            p.restore();
+        }
+    }
+}
+
+void drawMarks(QPainter& p, const PictureRecipe& r, const DeviceMap& m) {
+    for (const QRectF& mark : r.marks) {
+        const QRect d(QPoint(m.x(mark.left()), m.y(mark.top())),
+                      QPoint(m.x(mark.right()) - 1, m.y(mark.bottom()) - 1));
+        // A mark thinner than one output pixel still shows as one.
+        p.fillRect(QRect(d.topLeft(), QSize(std::max(1, d.width()), std::max(1, d.height()))), Qt::black);
+    }
+}
+
 } // namespace
+
+QRectF bleedArea(const PictureRecipe& r, const DeviceMap& m) {
+    const int w = r.size.width();
+    const int h = r.size.height();
+    return QRectF(QPointF(m.x(-r.bleed.left()), m.y(-r.bleed.top())),
+                  QPointF(m.x(w + r.bleed.right()), m.y(h + r.bleed.bottom())));
+}
 
 void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
     const int w = r.size.width();
@@ -138,9 +183,19 @@ void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, Scaled
     if (w <= 0 || h <= 0) {
         return;
     }
-    if (r.kind == PictureRecipe::Kind::Fill) {
+    if (r.kind == PictureRecipe::Kind::Marks) {
+        drawMarks(p, r, m);
+    } else if (r.kind == PictureRecipe::Kind::Fill) {
+        if (!r.bleed.isNull()) {
+            p.fillRect(bleedArea(r, m), r.fill);
+        }
         p.fillRect(m.rect(0, 0, w, h), r.fill);
         outline(p, m, w, h, Qt::black);
+    } else if (!r.bleed.isNull()) {
+        drawBleedingSource(p, r, m, cache);
+        if (r.border) {
+            dottedFrame(p, m, w, h, QColor(192, 192, 192));
+        }
     } else {
         // The picture covers all but the last column and row, which stay white.
         p.fillRect(m.rect(0, 0, w, h), Qt::white);

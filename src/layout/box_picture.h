@@ -4,6 +4,8 @@
 #include <mutex>
 #include <QColor>
 #include <QImage>
+#include <QMarginsF>
+#include <QRectF>
 #include <QString>
 #include <vector>
 
@@ -27,13 +29,20 @@ struct SpineText {
 
 // How a composed box picture is made, so that it can be drawn again at any output resolution.
 struct PictureRecipe {
-    enum class Kind { Picture, Fill };
+    enum class Kind { Picture, Fill, Marks };
     Kind kind = Kind::Fill;
     QSize size;              // page pixels
     QImage source;           // Picture: the side's picture at its own resolution (may be null)
     bool border = false;     // Picture: the silver dotted frame
     QColor fill = Qt::white; // Fill: the colour inside the black outline
     std::vector<SpineText> texts;
+    // How far the picture or the fill reaches beyond each edge, in page pixels (the bleed); outlines,
+    // the dotted frame and texts stay on the edges. With a bleed a picture covers its last column and
+    // row too, and mirrored copies of its edges fill the bleed, so a cut a little outside shows the
+    // picture going on rather than a white line.
+    QMarginsF bleed;
+    // Drawn marks (Kind::Marks): black rectangles in page pixels, placed to fractions of a pixel.
+    std::vector<QRectF> marks;
 };
 
 // Maps a recipe's page pixels to output pixels: x becomes trunc((originX + x × kx) × s), so the outer
@@ -53,6 +62,9 @@ struct DeviceMap {
 // Draws a recipe. The cache, when given, keeps resampled copies of the source picture.
 void paintRecipe(QPainter& painter, const PictureRecipe& recipe, const DeviceMap& map,
                  ScaledPictureCache* cache);
+
+// Where a recipe draws on the output, its bleed included.
+QRectF bleedArea(const PictureRecipe& recipe, const DeviceMap& map);
 
 // What a picture box holds: a plain bitmap at page resolution, or the recipe of a composed picture,
 // which is drawn at whatever resolution the output has. A composed picture's page-resolution bitmap is

@@ -1,5 +1,6 @@
 #include "layout/composition.h"
 
+#include "layout/bleed.h"
 #include "layout/box_picture.h"
 #include "layout/layout_form.h"
 #include "layout/spine_text.h"
@@ -75,7 +76,8 @@ ComposedPages designedPages() {
     return ComposedPages{std::move(designed.LightRep1), std::move(designed.LightRep2), std::nullopt, false, {}};
 }
 
-ComposedPages Composition::compose(const CoverDocument& doc) {
+ComposedPages Composition::compose(const CoverDocument& doc, double bleedMm) {
+    bleed::check(bleedMm);
     ComposedPages pages = designedPages();
     pages.inlayPrint = doc.inlayPrint;
     TLightRep& page = pages.LightRep1;
@@ -144,6 +146,7 @@ ComposedPages Composition::compose(const CoverDocument& doc) {
     composePictureBox(pages.LightRep2.box(InlayBox::LRImage5), doc.picture(Side::Inlay), doc.inlayColor,
                       doc.inlayBorder);
     pages.textFit = measureTextFit(doc, page);
+    bleed::apply(pages, bleedMm);
     return pages;
 }
 

@@ -30,8 +30,9 @@ enum class ComposeMode { ComposeOnly, Preview, Print };
 // rendered afterwards always shows the document as it is now.
 class Composition {
 public:
-    // The designed layout with every box set from the document.
-    static ComposedPages compose(const CoverDocument& doc);
+    // The designed layout with every box set from the document; pictures and colour fills reach
+    // `bleedMm` (0–3 mm, ValueError outside that) beyond their cut lines.
+    static ComposedPages compose(const CoverDocument& doc, double bleedMm = 0);
 
     // "%s - %s" of title and subtitle, or the title alone when the subtitle is empty.
     static QString spineText(const CoverDocument& doc);

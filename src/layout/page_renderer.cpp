@@ -1,5 +1,6 @@
 #include "layout/page_renderer.h"
 
+#include "layout/calibration.h"
 #include "layout/flowing_text.h"
 #include "layout/font_mapping.h"
 #include "layout/light_rep.h"
@@ -121,7 +122,6 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
     }
     const QRect src = b.stretch ? QRect(QPoint(0, 0), ps) : QRect(0, 0, w, h);
     p.save();
-    p.setClipRect(dev, Qt::IntersectClip);
     if (const PictureRecipe* recipe = b.picture.recipe()) {
         DeviceMap map;
         map.originX = pl.originX + b.left;
@@ -129,10 +129,15 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
         map.kx = b.stretch ? double(b.width) / ps.width() : 1.0;
         map.ky = b.stretch ? double(b.height) / ps.height() : 1.0;
         map.scale = pl.scale;
+        // A bleed reaches beyond the box; nothing else does.
+        p.setClipRect(recipe->bleed.isNull() ? QRectF(dev) : bleedArea(*recipe, map).united(QRectF(dev)),
+                      Qt::IntersectClip);
         paintRecipe(p, *recipe, map, cache);
     } else if (dev.size() == src.size()) {
+        p.setClipRect(dev, Qt::IntersectClip);
         p.drawImage(dev.topLeft(), b.picture.bitmap(), src);
     } else {
+        p.setClipRect(dev, Qt::IntersectClip);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(QRectF(dev), b.picture.bitmap(), QRectF(src));
     }
@@ -142,7 +147,7 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
 } // namespace
 
 void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale, QPoint physicalOffset,
-                          ScaledPictureCache* cache) {
+                          ScaledPictureCache* cache, const Calibration& calibration) {
     if (!(scale > 0)) {
         scale = 1;
     }
@@ -150,6 +155,10 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
     painter.save();
     // Whole output pixels, so every edge lands exactly where it would on an output without margins.
     painter.translate(-physicalOffset.x(), -physicalOffset.y());
+    if (!calibration.isIdentity()) {
+        // About the sheet's corner, in output pixels: 96 page pixels to the inch.
+        painter.setTransform(calibration.transform(scale * 96.0 / 25.4), true);
+    }
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const LayoutBox& b : page.boxes()) {
         switch (b.kind) {

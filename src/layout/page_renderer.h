@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout/calibration.h"
+
 #include <QPoint>
 
 class QPainter;
@@ -15,11 +17,12 @@ class TLightRep;
 // physicalOffset is the output's distance from the sheet's corner to its printable area, in output
 // pixels: the page moves left and up by exactly that much, so that page (0, 0) is the sheet's corner
 // and every box lands where it would on an output that could print to the edge. Nothing is erased
-// first.
+// first. A calibration, when given, scales and moves everything about the sheet's corner (a printer's
+// own correction).
 class PageRenderer {
 public:
     static void render(QPainter& painter, const TLightRep& page, double scale, QPoint physicalOffset = {},
-                       ScaledPictureCache* cache = nullptr);
+                       ScaledPictureCache* cache = nullptr, const Calibration& calibration = {});
 };
 
 } // namespace pw

@@ -16,8 +16,8 @@ namespace pw {
 
 namespace {
 
-QPageLayout sheetLayout(const TLightRep& page) {
-    return QPageLayout(QPageSize(QPageSize::A4),
+QPageLayout sheetLayout(const TLightRep& page, Paper paper) {
+    return QPageLayout(pageSizeOf(paper),
                        page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait,
                        QMarginsF()); // a PDF has no unprintable border
@@ -36,7 +36,7 @@ bool printsItsPage(const TLightRep& page) {
 }
 
 // The sheets of the jobs as pages of one PDF document, each drawn at the writer's resolution.
-void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
+void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const SheetOptions& options) {
     std::vector<TLightRep*> sheets;
     for (TLightRep* page : {&pages.LightRep1, &pages.LightRep2}) {
         if (page == &pages.LightRep2 && !inlayPrint) {
@@ -50,7 +50,7 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
         throw Error(QStringLiteral("No page of the covers is in its page range."));
     }
     pdf.setTitle(pages.LightRep1.Title);
-    pdf.setPageLayout(sheetLayout(*sheets.front()));
+    pdf.setPageLayout(sheetLayout(*sheets.front(), options.paper));
     ScaledPictureCache cache;
     QPainter painter;
     if (!painter.begin(&pdf)) {
@@ -59,12 +59,12 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
     const double scale = pdf.logicalDpiY() / 96.0;
     for (size_t i = 0; i < sheets.size(); ++i) {
         if (i > 0) {
-            pdf.setPageLayout(sheetLayout(*sheets[i]));
+            pdf.setPageLayout(sheetLayout(*sheets[i], options.paper));
             if (!pdf.newPage()) {
                 throw Error(QStringLiteral("Cannot start a new page of the PDF document."));
             }
         }
-        PageRenderer::render(painter, *sheets[i], scale, QPoint(), &cache);
+        PageRenderer::render(painter, *sheets[i], scale, QPoint(), &cache, options.calibration);
     }
     if (!painter.end()) {
         throw Error(QStringLiteral("Cannot finish the PDF document."));
@@ -73,7 +73,8 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
 
 } // namespace
 
-void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi) {
+void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi,
+               const SheetOptions& options) {
     requireNameOfItsOwn(path);
     // Qt's PDF engine does not report failed writes: the atomic file's device records them, and the
     // file replaces `path` only when every byte was written.
@@ -81,7 +82,7 @@ void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int d
         QPdfWriter pdf(&device);
         pdf.setResolution(dpi);
         pdf.setCreator(QStringLiteral("Platterwise"));
-        writeSheets(pdf, pages, inlayPrint);
+        writeSheets(pdf, pages, inlayPrint, options);
     });
 }
 

@@ -1,14 +1,33 @@
 #pragma once
 
+#include "layout/calibration.h"
+#include "layout/paper.h"
+
+#include <optional>
 #include <QString>
 
 namespace pw {
 
 struct ComposedPages;
 
+// The sheet a job goes out on and the correction of the printer it goes to.
+struct SheetOptions {
+    Paper paper = Paper::A4;
+    Calibration calibration;
+};
+
+// What a run asks of a print queue: a paper and a calibration, each in place of the queue's own (the
+// paper the queue is set to, the calibration stored for it) when set.
+struct QueueOptions {
+    std::optional<Paper> paper;
+    std::optional<Calibration> calibration;
+};
+
 // The print jobs as one PDF document at `dpi`: the front-and-back sheet, then the inlay sheet when it
-// is printed, each an A4 page drawn to its edges. The file replaces `path` only once it is complete and
-// on disk (platform/atomic_file.h).
-void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi = 600);
+// is printed, each drawn to its edges on the paper of `options` (A4 unless set; every box at the same
+// distance from the sheet's top-left corner) with the calibration of `options` (none unless set). The
+// file replaces `path` only once it is complete and on disk (platform/atomic_file.h).
+void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi = 600,
+               const SheetOptions& options = {});
 
 } // namespace pw

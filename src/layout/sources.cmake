@@ -12,7 +12,11 @@ set(PW_LAYER_SOURCES
   page_renderer.h page_renderer.cpp
   track_listing.h track_listing.cpp
   text_fit.h text_fit.cpp
+  calibration.h calibration.cpp
+  paper.h
+  bleed.h bleed.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp
   print_jobs.h print_jobs.cpp
+  test_sheet.h test_sheet.cpp
 )

@@ -17,13 +17,13 @@ QString printerLabel(const QPrinter& printer) {
     return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
 }
 
-// The page's paper and orientation, whatever the printer was set to before.
-void setSheet(QPrinter& printer, const TLightRep& page) {
+// The job's paper and the page's orientation, whatever the printer was set to before.
+void setSheet(QPrinter& printer, const TLightRep& page, Paper paper) {
     const QPageLayout::Orientation orientation =
         page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const QPageSize a4(QPageSize::A4);
-    if (!printer.pageLayout().pageSize().isEquivalentTo(a4)) {
-        printer.setPageSize(a4);
+    const QPageSize size = pageSizeOf(paper);
+    if (!printer.pageLayout().pageSize().isEquivalentTo(size)) {
+        printer.setPageSize(size);
     }
     if (printer.pageLayout().orientation() != orientation) {
         printer.setPageOrientation(orientation);
@@ -69,7 +69,7 @@ void PagePrinter::StartPrint(TLightRep& page) {
     }
     page.setState(TLightRep::State::Idle); // a page left previewing
     if (!m_painter) {
-        setSheet(m_printer, page);
+        setSheet(m_printer, page, m_paper);
         m_printer.setDocName(page.Title);
     }
     m_page = &page;
@@ -111,10 +111,10 @@ void PagePrinter::PrintPage() {
         return;
     }
     if (m_painter && m_painter->isActive()) {
-        setSheet(m_printer, page); // applies to the sheet begun next
+        setSheet(m_printer, page, m_paper); // applies to the sheet begun next
     }
     QPainter& p = nextSheet();
-    PageRenderer::render(p, page, printScale(m_printer), physicalOffset(m_printer), m_cache);
+    PageRenderer::render(p, page, printScale(m_printer), physicalOffset(m_printer), m_cache, m_calibration);
 }
 
 void PagePrinter::EndPrint() {

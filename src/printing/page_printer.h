@@ -1,5 +1,8 @@
 #pragma once
 
+#include "layout/calibration.h"
+#include "layout/paper.h"
+
 #include <memory>
 #include <QPoint>
 
@@ -25,9 +28,14 @@ public:
     PagePrinter(const PagePrinter&) = delete;
     PagePrinter& operator=(const PagePrinter&) = delete;
 
+    // The sheet every job goes out on (A4 unless set) and the printer's correction (none unless set);
+    // both take effect from the next job.
+    void setPaper(Paper paper) { m_paper = paper; }
+    void setCalibration(const Calibration& calibration) { m_calibration = calibration; }
+
     // Refuses a page whose LastPage is below its FirstPage (LastPage is then set to FirstPage); sets
-    // the printer to the page's paper (A4) and orientation, names the job after the page's Title and
-    // starts the page count at 0. A page left previewing goes back to idle first.
+    // the printer to the paper (A4 or Letter) and the page's orientation, names the job after the page's
+    // Title and starts the page count at 0. A page left previewing goes back to idle first.
     void StartPrint(TLightRep& page);
     // Counts the page; within FirstPage..LastPage (0: no upper bound) it is drawn on the printer at
     // its print scale, shifted by the printable area's offset; outside, into a scratch bitmap.
@@ -55,6 +63,8 @@ private:
     QPrinter& m_printer;
     Mode m_mode;
     ScaledPictureCache* m_cache;
+    Paper m_paper = Paper::A4;
+    Calibration m_calibration;
     TLightRep* m_page = nullptr;
     int m_pageCount = 0;
     int m_sheetsPrinted = 0;

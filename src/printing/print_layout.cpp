@@ -10,9 +10,11 @@
 
 namespace pw {
 
-int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint) {
+int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options) {
     ScaledPictureCache cache;
     PagePrinter jobs(printer, PagePrinter::Mode::Jobs, &cache);
+    jobs.setPaper(options.paper);
+    jobs.setCalibration(options.calibration);
     for (TLightRep* page : {&pages.LightRep1, &pages.LightRep2}) {
         if (page == &pages.LightRep2 && !inlayPrint) {
             break;
@@ -22,6 +24,14 @@ int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint) {
         jobs.EndPrint();
     }
     return jobs.sheetsPrinted();
+}
+
+SheetOptions printerOptions(const QPrinter& printer) {
+    const Paper paper = paperFor(printer.pageLayout().pageSize());
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        return {paper, {}}; // a file, not the printer the calibration was measured on
+    }
+    return {paper, storedCalibration(printer.printerName())};
 }
 
 namespace {
@@ -43,10 +53,13 @@ QPrinterInfo chosenPrinter(const QString& name) {
 
 } // namespace
 
-void printOnQueue(ComposedPages& pages, const QString& printerName) {
+void printOnQueue(const QString& printerName, const QueueOptions& options, const PagesFor& pages) {
     const QPrinterInfo info = chosenPrinter(printerName);
     QPrinter printer(info, QPrinter::HighResolution);
-    printLayout(pages, printer, pages.inlayPrint);
+    const SheetOptions sheet{options.paper.value_or(paperFor(info.defaultPageSize())),
+                             options.calibration.value_or(storedCalibration(info.printerName()))};
+    ComposedPages composed = pages(sheet);
+    printLayout(composed, printer, composed.inlayPrint, sheet);
 }
 
 } // namespace pw

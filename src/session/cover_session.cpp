@@ -1,6 +1,7 @@
 #include "session/cover_session.h"
 
 #include "base/error.h"
+#include "layout/bleed.h"
 #include "layout/composition.h"
 #include "layout/print_jobs.h"
 #include "platform/atomic_file.h"
@@ -204,7 +205,12 @@ bool CoverSession::finishSave(const SaveJob& job, std::exception_ptr failure) {
 }
 
 ComposedPages CoverSession::composePages() const {
-    return Composition::compose(m_doc);
+    return Composition::compose(m_doc, m_bleedMm);
+}
+
+void CoverSession::setBleed(double mm) {
+    bleed::check(mm);
+    m_bleedMm = mm;
 }
 
 bool CoverSession::exportPdf(const QString& path) {

@@ -101,6 +101,10 @@ public:
 
     // The document composed into the two pages: what a print job, the preview or an export draws.
     ComposedPages composePages() const;
+    // How far the composed pictures and colour fills reach beyond their cut lines, 0–3 mm (a setting
+    // of the window or the run, not of the document; 0 unless set). Throws ValueError outside that.
+    void setBleed(double mm);
+    double bleedMm() const { return m_bleedMm; }
 
     // The two sheets at true size as a PDF file (600 dpi), the inlay sheet when it is printed.
     bool exportPdf(const QString& path);
@@ -135,6 +139,7 @@ private:
     QUndoStack m_history;
     QString m_lastError;
     bool m_trimming = false;
+    double m_bleedMm = 0;
 };
 
 } // namespace pw

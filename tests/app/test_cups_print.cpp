@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/socket.h>
@@ -152,6 +154,7 @@ class TestCupsPrint : public QObject {
         }
         env.insert(QStringLiteral("CUPS_SERVER"), m_server);
         env.insert(QStringLiteral("HOME"), m_dir.path()); // no personal default printer
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config"))); // nor settings
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(PW_PROGRAM), args);
@@ -281,6 +284,66 @@ private Q_SLOTS:
             QCOMPARE(pdfPageCount(jobs[1]), 1);
             verifyInlaySheet(Sheet(rasterisePage(jobs[1], 1)));
         }
+    }
+
+    // A calibration stored for the queue goes with every job to it and never with a PDF export.
+    void storedCalibrationGoesToItsPrinterOnly() {
+        {
+            QSettings stored(path(QStringLiteral("config/Platterwise/Platterwise.conf")),
+                             QSettings::IniFormat);
+            stored.setValue(QStringLiteral("printerCalibration/") + m_queue,
+                            QStringLiteral("dx=1.5,dy=-0.8,sx=99,sy=101"));
+        }
+        const auto removeSettings =
+            qScopeGuard([this] { QDir(path(QStringLiteral("config"))).removeRecursively(); });
+        const double left = 37 * 25.4 / 96, right = 491 * 25.4 / 96, top = 57 * 25.4 / 96;
+        m_loggedSheets = int(pageLog().size());
+        m_finishedPdfs = pdfsFinished();
+        Run r = program({QStringLiteral("--print"), m_queue});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        const QStringList jobs = finishedOutput(1);
+        QCOMPARE(jobs.size(), 1);
+        const Sheet printed(rasterisePage(jobs[0], 1));
+        verifyA4(printed);
+        const auto across = printed.spanX(75, 0, 200);
+        PW_VERIFY_MM(across.first, 1.5 + left * 0.99);
+        PW_VERIFY_MM(across.second, 1.5 + right * 0.99);
+        PW_VERIFY_MM(printed.spanY(70, 0, 140).first, -0.8 + top * 1.01);
+
+        const QString pdf = path(QStringLiteral("export.pdf"));
+        r = program({QStringLiteral("--export-pdf"), pdf});
+        QCOMPARE(r.code, 0);
+        verifyFrontBackSheet(Sheet(rasterisePage(pdf, 1)));
+
+        // A calibration given for the run replaces the stored one (here by none at all).
+        QVERIFY(QFile::remove(jobs[0]));
+        m_loggedSheets = int(pageLog().size());
+        m_finishedPdfs = pdfsFinished();
+        r = program({QStringLiteral("--print"), m_queue, QStringLiteral("--calibration"), QStringLiteral("dx=0")});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        const QStringList uncorrected = finishedOutput(1);
+        QCOMPARE(uncorrected.size(), 1);
+        verifyFrontBackSheet(Sheet(rasterisePage(uncorrected[0], 1)));
+    }
+
+    // The test sheet asked for on Letter comes out of the queue on Letter, its 100 mm lines 100 mm long.
+    void testSheetOnLetter() {
+        m_loggedSheets = int(pageLog().size());
+        m_finishedPdfs = pdfsFinished();
+        const Run r = program({QStringLiteral("--print-test-sheet"), m_queue, QStringLiteral("--paper"),
+                               QStringLiteral("letter")});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        const QStringList jobs = finishedOutput(1);
+        QCOMPARE(jobs.size(), 1);
+        const Sheet s(rasterisePage(jobs[0], 1));
+        PW_VERIFY_MM(s.sizeMm().width(), 215.9);
+        PW_VERIFY_MM(s.sizeMm().height(), 279.4);
+        const auto across = s.spanX(200, 20, 150);
+        PW_VERIFY_MM(across.first, 40.0);
+        PW_VERIFY_MM(across.second - across.first, 100.0);
     }
 
     void unknownQueue() {

@@ -2,16 +2,23 @@
 // message box; what they print is read back from real PDF files.
 #include "tests/layout/pdf_sheet.h"
 
+#include "app/calibration_dialog.h"
 #include "app/main_window.h"
 #include "app/print_command.h"
+#include "app/user_settings.h"
+#include "layout/test_sheet.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDoubleSpinBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +49,7 @@ class TestPrintCommand : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true); // settings under ~/.qttest, not the user's own
         if (!havePoppler()) {
             QSKIP("pdfinfo (poppler-utils) is needed");
         }
@@ -89,15 +97,20 @@ private Q_SLOTS:
         }
     }
 
-    // Through the dialog: cancelled, nothing; confirmed, one A4 portrait sheet whatever the dialog
-    // chose, and the preview stays as it was.
+    // Through the dialog: cancelled, nothing; confirmed, one portrait sheet on the dialog's paper when
+    // that is Letter, A4 for any other paper, and the preview stays as it was.
     void printThroughDialog_data() {
         QTest::addColumn<bool>("confirm");
-        QTest::newRow("cancelled") << false;
-        QTest::newRow("confirmed on letter, landscape") << true;
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QSizeF>("sheetMm");
+        QTest::newRow("cancelled") << false << int(QPageSize::Letter) << QSizeF();
+        QTest::newRow("confirmed on letter, landscape") << true << int(QPageSize::Letter) << QSizeF(215.9, 279.4);
+        QTest::newRow("confirmed on legal") << true << int(QPageSize::Legal) << QSizeF(210, 297);
     }
     void printThroughDialog() {
         QFETCH(bool, confirm);
+        QFETCH(int, paper);
+        QFETCH(QSizeF, sheetMm);
         const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
         QFile::remove(pdf);
         command().hasPrinter = [] { return true; };
@@ -106,7 +119,7 @@ private Q_SLOTS:
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             printer.setResolution(300);
-            printer.setPageSize(QPageSize(QPageSize::Letter));
+            printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
             printer.setPageOrientation(QPageLayout::Landscape);
             return confirm;
         };
@@ -117,7 +130,14 @@ private Q_SLOTS:
         QCOMPARE(form->previewImage()->pixmap().cacheKey(), before.cacheKey());
         if (confirm) {
             QCOMPARE(pdfPageCount(pdf), 1);
-            verifyFrontBackSheet(Sheet(rasterisePage(pdf, 1)));
+            const Sheet sheet(rasterisePage(pdf, 1));
+            PW_VERIFY_MM(sheet.sizeMm().width(), sheetMm.width());
+            PW_VERIFY_MM(sheet.sizeMm().height(), sheetMm.height());
+            // The front where the layout puts it, from the sheet's top-left corner.
+            const auto front = sheet.spanX(15.1 + 60, 0, 200);
+            PW_VERIFY_MM(front.first, 9.8);
+            PW_VERIFY_MM(front.second - front.first, 120.1);
+            PW_VERIFY_MM(sheet.spanY(9.8 + 60, 0, 140).first, 15.1);
             // The printer chosen stays current for the next print.
             form->findChild<QAction*>(QStringLiteral("Print1"))->trigger();
             QCOMPARE(command().printer().outputFileName(), pdf);
@@ -152,6 +172,104 @@ private Q_SLOTS:
                 nullptr); // gone again
         QVERIFY(!QFile::exists(pdf));
         QVERIFY(QApplication::activeModalWidget() == nullptr); // no message after it
+    }
+
+    // The calibration dialog works the correction out of the ruler's readings and stores it under the
+    // printer's name; a reading beyond the limits is refused with the limit named, and nothing is stored.
+    void calibrationDialogStoresPerPrinter() {
+        const QString printer = QStringLiteral("lab-printer");
+        storeCalibration(printer, {});
+        CalibrationDialog dialog(printer, form.get());
+        QCOMPARE(dialog.printerName(), printer);
+        auto set = [&dialog](const char* name, double mm) {
+            dialog.findChild<QDoubleSpinBox*>(QString::fromLatin1(name))->setValue(mm);
+        };
+        // The square 1 mm too far right and 0.5 mm too high, lines 101 and 99 mm long.
+        set("MeasureA", frontCornerXmm() * 1.01 + 1.0);
+        set("MeasureB", frontCornerYmm() * 0.99 - 0.5);
+        set("MeasureC", 101);
+        set("MeasureD", 99);
+        QVERIFY(dialog.save());
+        const Calibration stored = storedCalibration(printer);
+        QVERIFY2(std::abs(stored.dx + 0.99) < 0.02 && std::abs(stored.dy - 0.51) < 0.02, qPrintable(stored.toString()));
+        QVERIFY2(std::abs(stored.sx - 99.01) < 0.02 && std::abs(stored.sy - 101.01) < 0.02, qPrintable(stored.toString()));
+
+        CalibrationDialog again(printer, form.get());
+        QCOMPARE(again.findChild<QLabel*>(QStringLiteral("CalibrationInEffect"))->text(), stored.toString());
+        again.findChild<QDoubleSpinBox*>(QStringLiteral("MeasureC"))->setValue(90);
+        answerBox(QMessageBox::Ok);
+        QVERIFY(!again.save());
+        QVERIFY2(asked.value(0).contains(QStringLiteral("95–105 %")), qPrintable(asked.value(0)));
+        QCOMPARE(storedCalibration(printer), stored);
+        again.reset();
+        QCOMPARE(storedCalibration(printer), Calibration{});
+    }
+
+    // File > "Print test sheet ...": the printer dialog; once confirmed, the sheet on the printer's paper
+    // (Letter here) with its 100 mm line true, then the calibration dialog for that printer.
+    void testSheetMenuEntry_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed on letter") << true;
+    }
+    void testSheetMenuEntry() {
+        QFETCH(bool, confirm);
+        const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+        QFile::remove(pdf);
+        command().hasPrinter = [] { return true; };
+        command().askPrinter = [this, pdf, confirm](QPrinter& printer) {
+            asked << QStringLiteral("printer dialog");
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setResolution(300);
+            printer.setPageSize(QPageSize(QPageSize::Letter));
+            return confirm;
+        };
+        command().askCalibration = [this](const QString&) { asked << QStringLiteral("calibration dialog"); };
+        QAction* entry = form->findChild<QAction*>(QStringLiteral("PrintTestSheet1"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("Print &test sheet ..."));
+        entry->trigger();
+        if (!confirm) {
+            QCOMPARE(asked, QStringList{"printer dialog"});
+            QVERIFY(!QFile::exists(pdf));
+            return;
+        }
+        QCOMPARE(asked, (QStringList{"printer dialog", "calibration dialog"}));
+        QCOMPARE(pdfPageCount(pdf), 1);
+        const Sheet s(rasterisePage(pdf, 1));
+        PW_VERIFY_MM(s.sizeMm().width(), 215.9);
+        PW_VERIFY_MM(s.sizeMm().height(), 279.4);
+        const auto across = s.spanX(testsheet::CrossCentreY, 20, 150);
+        PW_VERIFY_MM(across.first, testsheet::CrossCentreX - 50);
+        PW_VERIFY_MM(across.second - across.first, 100.0);
+    }
+
+    // File > "Bleed ...": the bleed asked for is remembered, and a dark front then reaches 2 mm past
+    // its cut lines in what is exported.
+    void bleedMenuEntry() {
+        const auto forget = qScopeGuard([] { settings::rememberBleed(0); });
+        form->session().edit(QStringLiteral("Test edit"), [](CoverDocument& d) { d.frontColor = 0x202020; });
+        QTimer::singleShot(0, this, [this] {
+            if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                asked << QStringLiteral("bleed dialog");
+                input->setDoubleValue(2.0);
+                input->accept();
+            }
+        });
+        QAction* entry = form->findChild<QAction*>(QStringLiteral("Bleed1"));
+        QVERIFY(entry);
+        entry->trigger();
+        QCOMPARE(asked, QStringList{"bleed dialog"});
+        QCOMPARE(form->session().bleedMm(), 2.0);
+        QCOMPARE(settings::bleedMm(), 2.0);
+        form->findChild<QAction*>(QStringLiteral("ExportPDF1"))->trigger();
+        const Sheet s(rasterisePage(dir.filePath(QStringLiteral("covers.pdf")), 1));
+        const auto across = s.spanX(75, 0, 140);
+        PW_VERIFY_MM(across.first, 9.8 - 2);
+        PW_VERIFY_MM(across.second, 9.8 + 120.1 + 2);
+        const auto down = s.spanY(70, 0, 140);
+        PW_VERIFY_MM(down.first, 15.1 - 2);
     }
 
     void exportPdfMenuEntry() {

@@ -490,6 +490,25 @@ private Q_SLOTS:
                                   << "--export-pdf may be given only once";
         QTest::newRow("two queues") << QStringList{"--dump", "--print", "a", "--print"} << 2 << ""
                                     << "--print may be given only once";
+        // The output options: checked before anything is written, each naming what is wrong.
+        QTest::newRow("calibration not a number")
+            << QStringList{"--export-pdf", "x.pdf", "--calibration", "dx=one"} << 2 << ""
+            << "--calibration: The calibration's dx needs a number, got \"one\".";
+        QTest::newRow("calibration without keys")
+            << QStringList{"--export-pdf", "x.pdf", "--calibration", "1.5,-0.8"} << 2 << ""
+            << "dx=MM,dy=MM,sx=PERCENT,sy=PERCENT";
+        QTest::newRow("calibration beyond its limit")
+            << QStringList{"--export-pdf", "x.pdf", "--calibration", "sx=90"} << 2 << ""
+            << "The scale sx must lie within 95–105 %; 90 % is outside.";
+        QTest::newRow("calibration alone") << QStringList{"--dump", "--calibration", "dx=1"} << 2 << ""
+                                           << "--calibration goes with --print, --export-pdf";
+        QTest::newRow("unknown paper") << QStringList{"--export-pdf", "x.pdf", "--paper", "legal"} << 2 << ""
+                                       << "--paper takes a4 or letter, got \"legal\".";
+        QTest::newRow("bleed too wide") << QStringList{"--export-pdf", "x.pdf", "--bleed", "4"} << 2 << ""
+                                        << "The bleed must lie within 0–3 mm; 4 mm is outside.";
+        QTest::newRow("test sheet to no queue")
+            << QStringList{"--print-test-sheet", "no-such-queue"} << 1 << ""
+            << "There is no printer \"no-such-queue\".";
     }
 
     // The PDF holds one sheet, or two with the inlay; a failed export leaves nothing at its path.

@@ -104,7 +104,10 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(paths::isInstalledFolder(path), installed);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (dir == QLatin1String("read-only")) {
+            // Only the folder made here: the system's own folders are never touched.
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
     }
 
     // The crash log of an installed program goes to the state folder only; a program in a folder of

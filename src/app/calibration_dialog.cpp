@@ -1,0 +1,148 @@
+#include "app/calibration_dialog.h"
+
+#include <cmath>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace pw {
+
+namespace {
+
+QDoubleSpinBox* measureBox(const char* name, double min, double max, double value) {
+    auto* box = new QDoubleSpinBox;
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(min, max);
+    box->setDecimals(2);
+    box->setSingleStep(0.1);
+    box->setSuffix(QStringLiteral(" mm"));
+    box->setValue(value);
+    return box;
+}
+
+QString describe(const Calibration& c) {
+    return c.isIdentity() ? QStringLiteral("none") : c.toString();
+}
+
+} // namespace
+
+CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("CalibrationDialog"));
+    setWindowTitle(QStringLiteral("Printer calibration"));
+
+    m_printer = new QComboBox;
+    m_printer->setObjectName(QStringLiteral("CalibrationPrinter"));
+    m_printer->addItems(QPrinterInfo::availablePrinterNames());
+    if (!printer.isEmpty() && m_printer->findText(printer) < 0) {
+        m_printer->addItem(printer);
+    }
+    m_printer->setCurrentText(printer);
+    m_inEffect = new QLabel;
+    m_inEffect->setObjectName(QStringLiteral("CalibrationInEffect"));
+    m_a = measureBox("MeasureA", 0, 30, std::round(frontCornerXmm() * 10) / 10);
+    m_b = measureBox("MeasureB", 0, 30, std::round(frontCornerYmm() * 10) / 10);
+    m_c = measureBox("MeasureC", 80, 120, 100);
+    m_d = measureBox("MeasureD", 80, 120, 100);
+    m_result = new QLabel;
+    m_result->setObjectName(QStringLiteral("CalibrationResult"));
+    m_result->setWordWrap(true);
+
+    auto* intro = new QLabel(QStringLiteral(
+        "Print a test sheet on the printer, measure A, B, C and D on it with a ruler as the sheet "
+        "explains and enter them here. The correction is saved for this printer and applied to "
+        "every job sent to it."));
+    intro->setWordWrap(true);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("&Printer:"), m_printer);
+    form->addRow(QStringLiteral("Calibration in effect:"), m_inEffect);
+    form->addRow(QStringLiteral("&A (left edge to the square):"), m_a);
+    form->addRow(QStringLiteral("&B (top edge to the square):"), m_b);
+    form->addRow(QStringLiteral("&C (line across):"), m_c);
+    form->addRow(QStringLiteral("&D (line down):"), m_d);
+    form->addRow(QStringLiteral("New calibration:"), m_result);
+
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Reset | QDialogButtonBox::Cancel);
+    QPushButton* sheet =
+        buttons->addButton(QStringLiteral("Print &test sheet ..."), QDialogButtonBox::ActionRole);
+    sheet->setObjectName(QStringLiteral("CalibrationTestSheet"));
+    buttons->button(QDialogButtonBox::Reset)->setText(QStringLiteral("&Remove calibration"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(intro);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    connect(m_printer, &QComboBox::currentTextChanged, this, &CalibrationDialog::printerChosen);
+    for (QDoubleSpinBox* box : {m_a, m_b, m_c, m_d}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, &CalibrationDialog::measurementsChanged);
+    }
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (save()) {
+            accept();
+        }
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons->button(QDialogButtonBox::Reset), &QPushButton::clicked, this, [this] {
+        reset();
+        accept();
+    });
+    connect(sheet, &QPushButton::clicked, this, [this] {
+        if (printTestSheet) {
+            printTestSheet(printerName());
+        }
+    });
+    printerChosen();
+}
+
+QString CalibrationDialog::printerName() const {
+    return m_printer->currentText();
+}
+
+Calibration CalibrationDialog::result() const {
+    return Calibration::fromMeasurements(storedCalibration(printerName()), m_a->value(), m_b->value(),
+                                         m_c->value(), m_d->value());
+}
+
+bool CalibrationDialog::save() {
+    if (printerName().isEmpty()) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Choose the printer the test sheet came from."));
+        return false;
+    }
+    try {
+        storeCalibration(printerName(), result());
+    } catch (const CalibrationError& e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+        return false;
+    }
+    return true;
+}
+
+void CalibrationDialog::reset() {
+    if (!printerName().isEmpty()) {
+        storeCalibration(printerName(), Calibration{});
+    }
+}
+
+void CalibrationDialog::printerChosen() {
+    m_inEffect->setText(describe(storedCalibration(printerName())));
+    measurementsChanged();
+}
+
+void CalibrationDialog::measurementsChanged() {
+    try {
+        m_result->setText(describe(result()));
+    } catch (const CalibrationError& e) {
+        m_result->setText(e.message());
+    }
+}
+
+} // namespace pw

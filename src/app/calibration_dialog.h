@@ -1,0 +1,49 @@
+#pragma once
+
+#include "layout/calibration.h"
+
+#include <functional>
+#include <QDialog>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+
+namespace pw {
+
+// Printer calibration: the user picks a printer, enters what the ruler shows on its test sheet (the
+// front's corner A and B from the paper's edges, the lengths C and D of the two 100 mm lines) and saves
+// the correction worked out from them under the printer's name. Every later job to that printer is
+// printed with it; PDF and PNG exports never are.
+class CalibrationDialog : public QDialog {
+    Q_OBJECT
+public:
+    CalibrationDialog(const QString& printer, QWidget* parent = nullptr);
+
+    QString printerName() const;
+    // The correction the measurements give for the printer chosen, with its stored one in effect
+    // on the test sheet. Throws CalibrationError naming the limit.
+    Calibration result() const;
+
+    // Stores the result for the printer chosen; false, with the reason shown, when it is refused.
+    bool save();
+    // Removes the printer's calibration.
+    void reset();
+
+    // Prints a test sheet on the printer chosen (the dialog's "Print test sheet ..." button).
+    std::function<void(const QString& printer)> printTestSheet;
+
+private:
+    void printerChosen();
+    void measurementsChanged();
+
+    QComboBox* m_printer = nullptr;
+    QLabel* m_inEffect = nullptr;
+    QDoubleSpinBox* m_a = nullptr;
+    QDoubleSpinBox* m_b = nullptr;
+    QDoubleSpinBox* m_c = nullptr;
+    QDoubleSpinBox* m_d = nullptr;
+    QLabel* m_result = nullptr;
+};
+
+} // namespace pw
