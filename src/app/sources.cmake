@@ -13,6 +13,7 @@ set(PW_LAYER_SOURCES
   busy_state.h busy_state.cpp
   cddb_lookup_controller.h cddb_lookup_controller.cpp
   track_editor.h track_editor.cpp
+  track_list_view.h track_list_view.cpp
   drive_picker.h drive_picker.cpp
   command_icons.h command_icons.cpp
   user_settings.h user_settings.cpp
