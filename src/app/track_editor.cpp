@@ -6,6 +6,7 @@
 #include "tracks/track_length.h"
 #include "tracks/track_list.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -70,6 +71,7 @@ TrackEditor::TrackEditor(CoverSession& session, QWidget* page)
             Qt::QueuedConnection);
     connect(m_list, &TrackListView::moveRequested, this, &TrackEditor::moveTrack);
     connect(m_list, &TrackListView::pasteRequested, this, &TrackEditor::pasteTracks);
+    connect(m_list, &TrackListView::removeRequested, this, &TrackEditor::removeTrack);
 }
 
 TrackEditor::~TrackEditor() = default;
@@ -349,12 +351,33 @@ void TrackEditor::FlatButton10Click() {
     m_name->setFocus(Qt::OtherFocusReason);
 }
 
+void TrackEditor::removeRow(int row) {
+    edit(QStringLiteral("Remove track"), [row](CoverDocument& d) { tracklist::removeTrack(d.tracks, row); });
+}
+
+void TrackEditor::removeTrack(int row) {
+    if (row < 0 || row >= m_doc.tracks.size()) {
+        return;
+    }
+    removeRow(row);
+    if (m_doc.tracks.isEmpty()) {
+        m_number->setText(QString());
+        m_name->setText(QString());
+        m_length->setText(QString());
+        m_lengthBefore.clear();
+        return;
+    }
+    const int next = std::min(row, int(m_doc.tracks.size()) - 1);
+    m_list->setCurrentItem(m_list->topLevelItem(next), TrackListView::TitleColumn);
+    showFields(next);
+}
+
 void TrackEditor::FlatButton3Click() {
     const int i = selectedRow();
     if (m_doc.tracks.isEmpty() || i < 0) {
         return;
     }
-    edit(QStringLiteral("Remove track"), [i](CoverDocument& d) { tracklist::removeTrack(d.tracks, i); });
+    removeRow(i);
     m_number->setText(QString());
     m_name->setText(QString());
     m_length->setText(QString());

@@ -53,6 +53,9 @@ public:
     void moveTrack(int from, int to);
     // Sets titles (and lengths) from the clipboard's lines, from the current track on.
     void pasteTracks();
+    // Removes a track from the list's keys or menu; the track that takes its place becomes the
+    // selected one, so that Delete can go on.
+    void removeTrack(int row);
 
     // Replaces the warning box for the page's errors (tests).
     std::function<void(const QString& message)> errorHook;
@@ -90,6 +93,7 @@ private:
     bool refuseLength();
     void showError(const QString& message);
     bool askToReplaceTypedTracks(int typed, int fromDisc);
+    void removeRow(int row);
 
     CoverSession& m_session;
     const CoverDocument& m_doc; // the session's document

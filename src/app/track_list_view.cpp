@@ -1,10 +1,13 @@
 #include "app/track_list_view.h"
 
 #include <algorithm>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 
 namespace pw {
@@ -31,6 +34,52 @@ TrackListView::TrackListView(QWidget* parent) : QTreeWidget(parent) {
     header()->setSectionResizeMode(LengthColumn, QHeaderView::ResizeToContents);
     header()->setSectionsMovable(false);
     setItemDelegate(new TrackCellDelegate(this));
+
+    // The context menu's commands; their keys are the list's own (keyPressEvent).
+    const auto action = [this](const char* name, const QString& text, const QKeySequence& keys) {
+        auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(keys);
+        a->setShortcutContext(Qt::WidgetShortcut); // shown in the menu only: the keys reach keyPressEvent
+        return a;
+    };
+    m_paste = action("pasteTracks", QStringLiteral("&Paste titles"), QKeySequence::Paste);
+    m_moveUp = action("moveTrackUp", QStringLiteral("Move &up"), QKeySequence(Qt::ALT | Qt::Key_Up));
+    m_moveDown = action("moveTrackDown", QStringLiteral("Move &down"), QKeySequence(Qt::ALT | Qt::Key_Down));
+    m_remove = action("removeTrack", QStringLiteral("&Remove track"), QKeySequence::Delete);
+    const auto current = [this] { return currentIndex().isValid() ? currentIndex().row() : -1; };
+    connect(m_paste, &QAction::triggered, this, &TrackListView::pasteRequested);
+    connect(m_moveUp, &QAction::triggered, this,
+            [this, current] { Q_EMIT moveRequested(current(), current() - 1); });
+    connect(m_moveDown, &QAction::triggered, this,
+            [this, current] { Q_EMIT moveRequested(current(), current() + 1); });
+    connect(m_remove, &QAction::triggered, this, [this, current] { Q_EMIT removeRequested(current()); });
+}
+
+// The menu acts on the row under the pointer (which becomes the current one); on the empty part of
+// the list only Paste is offered.
+void TrackListView::contextMenuEvent(QContextMenuEvent* event) {
+    QTreeWidgetItem* item =
+        event->reason() == QContextMenuEvent::Mouse ? itemAt(event->pos()) : currentItem();
+    const int row = item ? indexOfTopLevelItem(item) : -1;
+    const bool track = row >= 0 && row != m_newRow;
+    if (track && item != currentItem()) {
+        setCurrentItem(item, TitleColumn);
+    }
+    const int last = topLevelItemCount() - (m_newRow >= 0 ? 1 : 0) - 1;
+    m_moveUp->setEnabled(track && row > 0);
+    m_moveDown->setEnabled(track && row < last);
+    m_remove->setEnabled(track);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("trackListMenu"));
+    menu.addAction(m_paste);
+    menu.addSeparator();
+    menu.addAction(m_moveUp);
+    menu.addAction(m_moveDown);
+    menu.addSeparator();
+    menu.addAction(m_remove);
+    menu.exec(event->globalPos());
+    event->accept();
 }
 
 QString TrackListView::rowMimeType() {
@@ -105,6 +154,11 @@ void TrackListView::keyPressEvent(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::Paste)) {
         Q_EMIT pasteRequested();
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Delete) && row >= 0 && row != m_newRow) {
+        Q_EMIT removeRequested(row);
         event->accept();
         return;
     }

@@ -10,8 +10,9 @@ namespace pw {
 // check box, title and length in columns. Titles and lengths are edited in place (double-click, F2 or
 // just typing); the keys of a typist move on: Tab from a title to its length and from a length to the
 // next title, Enter to the next track's title, past the last track to a new row. Alt+Up and Alt+Down
-// and dragging move a track, Ctrl+V pastes lines of titles. The view changes no document itself: it
-// says what the user asked for and the track editor does it and shows the result.
+// and dragging move a track, Ctrl+V pastes lines of titles, Delete removes the current track; the
+// context menu offers the same. The view changes no document itself: it says what the user asked for
+// and the track editor does it and shows the result.
 class TrackListView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -47,9 +48,11 @@ Q_SIGNALS:
     void newRowAbandoned();
     void moveRequested(int from, int to);
     void pasteRequested();
+    void removeRequested(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -61,6 +64,10 @@ private:
     friend class TrackCellDelegate;
 
     int m_newRow = -1;
+    QAction* m_paste = nullptr;
+    QAction* m_moveUp = nullptr;
+    QAction* m_moveDown = nullptr;
+    QAction* m_remove = nullptr;
 };
 
 // Editors for the title and length cells; the length editor refuses to leave with a text that is

@@ -4,8 +4,10 @@
 #include "app/track_editor.h"
 #include "modal_fixture.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -446,6 +448,7 @@ private Q_SLOTS:
         QTest::newRow("none printed") << 7 << "Print no track";
         QTest::newRow("title and length of the fields") << 8 << "Track 2";
         QTest::newRow("title and length typed in place") << 9 << "Track 2";
+        QTest::newRow("Delete key") << 10 << "Remove track";
     }
     void eachEditIsOneUndoStep() {
         QFETCH(int, operation);
@@ -502,6 +505,9 @@ private Q_SLOTS:
             key(Qt::Key_Return);
             key(Qt::Key_Escape);
             break;
+        case 10:
+            key(Qt::Key_Delete);
+            break;
         }
         QTRY_COMPARE(list()->topLevelItemCount(), form->document().tracks.size());
         const QList<TrackEntry> after = form->document().tracks;
@@ -514,6 +520,50 @@ private Q_SLOTS:
         QCOMPARE(outOfStep(), QString());
         history->redo();
         QCOMPARE(form->document().tracks, after);
+        QCOMPARE(outOfStep(), QString());
+        QCOMPARE(errors, QStringList());
+    }
+
+    // Delete removes the current track and leaves the next one selected, so that it can go on; the
+    // context menu moves and removes the track under the pointer and offers only what can be done.
+    void deleteKeyAndContextMenu() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("A\nB\nC\nD"));
+        list()->setFocus();
+        key(Qt::Key_V, Qt::ControlModifier);
+        select(1);
+        key(Qt::Key_Delete);
+        QCOMPARE(lines(), (QStringList{"A (00:00)*", "C (00:00)*", "D (00:00)*"}));
+        QCOMPARE(name()->text(), QStringLiteral("C"));
+        key(Qt::Key_Delete);
+        QCOMPARE(lines(), (QStringList{"A (00:00)*", "D (00:00)*"}));
+        QCOMPARE(number()->text(), QStringLiteral("2"));
+
+        const auto menuAt = [this](int row, const char* action, QStringList* enabled) {
+            modal_fixture::whenShown(QStringLiteral("trackListMenu"), [action, enabled](QWidget* menu) {
+                for (QAction* a : menu->actions()) {
+                    if (!a->isSeparator() && a->isEnabled()) {
+                        *enabled << a->objectName();
+                    }
+                }
+                for (QAction* a : menu->actions()) {
+                    if (a->objectName() == QLatin1String(action)) {
+                        a->trigger();
+                    }
+                }
+                menu->close();
+            });
+            const QPoint at = list()->visualItemRect(list()->topLevelItem(row)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list()->viewport(), &event);
+        };
+        QStringList enabled;
+        menuAt(1, "moveTrackUp", &enabled);
+        QCOMPARE(enabled, (QStringList{"pasteTracks", "moveTrackUp", "removeTrack"}));
+        QCOMPARE(lines(), (QStringList{"D (00:00)*", "A (00:00)*"}));
+        enabled.clear();
+        menuAt(0, "removeTrack", &enabled);
+        QCOMPARE(enabled, (QStringList{"pasteTracks", "moveTrackDown", "removeTrack"}));
+        QCOMPARE(lines(), QStringList{"A (00:00)*"});
         QCOMPARE(outOfStep(), QString());
         QCOMPARE(errors, QStringList());
     }
