@@ -12,7 +12,7 @@ PACKAGES=(
   fonts-liberation fonts-dejavu-core
   clang libclang-rt-dev libbenchmark-dev
   libcddb2-dev # a second CDDB client that the tests check the CDDB client against
-  libdiscid-dev # an independent disc id for the CD tests
+  libdiscid-dev # MusicBrainz disc ids and TOC strings
   # Desktop integration: entry/metadata validators, MIME database, icon rendering, manual, .deb
   desktop-file-utils appstream shared-mime-info xdg-utils librsvg2-bin python3-markdown dpkg-dev file libglib2.0-bin
   # printing tests: a private print server on loopback with a PDF queue

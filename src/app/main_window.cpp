@@ -3,6 +3,7 @@
 #include "app/about_box.h"
 #include "app/application.h"
 #include "app/cddb_lookup_controller.h"
+#include "app/disc_lookup_controller.h"
 #include "app/command_icons.h"
 #include "app/crash_report.h"
 #include "app/drive_picker.h"
@@ -89,6 +90,7 @@ TForm1::TForm1(QWidget* parent)
     m_preview = std::make_unique<PreviewController>(*this);
     m_pictures = std::make_unique<PictureCommands>(*this);
     m_cddb = std::make_unique<CddbLookupController>(*this);
+    m_discLookup = std::make_unique<DiscLookupController>(*this);
     m_print = std::make_unique<PrintCommand>(*this);
 
     buildActions();

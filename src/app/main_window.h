@@ -31,6 +31,7 @@ class QTreeWidgetItem;
 namespace pw {
 
 class CddbLookupController;
+class DiscLookupController;
 class ColorComboBox;
 class FileCommands;
 class PictureCommands;
@@ -94,6 +95,8 @@ public:
     bool isBusy() const { return m_busy; }
     PreviewController& preview() { return *m_preview; }
     CddbLookupController& cddbLookup() { return *m_cddb; }
+    // "MusicBrainz" and "CD-TEXT" of the track page.
+    DiscLookupController& discLookup() { return *m_discLookup; }
     // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
     TrackEditor& trackEditor() { return *m_trackEditor; }
     PrintCommand& printCommand() { return *m_print; }
@@ -228,6 +231,7 @@ private:
     std::unique_ptr<UnsavedChanges> m_unsaved;
     std::unique_ptr<PreviewController> m_preview;
     std::unique_ptr<CddbLookupController> m_cddb;
+    std::unique_ptr<DiscLookupController> m_discLookup;
     TrackEditor* m_trackEditor = nullptr; // owned by its page
     std::unique_ptr<PrintCommand> m_print;
 };

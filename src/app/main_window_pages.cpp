@@ -1,6 +1,7 @@
 // The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
 // binding of their controls to the cover document.
 #include "app/cddb_lookup_controller.h"
+#include "app/disc_lookup_controller.h"
 #include "app/color_combo_box.h"
 #include "app/interface_texts.h"
 #include "app/main_window.h"
@@ -419,6 +420,7 @@ QWidget* TForm1::buildTrackTab() {
     auto* page = named(new QWidget, "TabSheet4");
     m_trackEditor = new TrackEditor(*m_session, page);
     m_cddb->buildControls(page);
+    m_discLookup->buildControls(page);
     return page;
 }
 

@@ -12,6 +12,8 @@ set(PW_LAYER_SOURCES
   album_dialog.h album_dialog.cpp
   busy_state.h busy_state.cpp
   cddb_lookup_controller.h cddb_lookup_controller.cpp
+  disc_lookup_controller.h disc_lookup_controller.cpp
+  release_dialog.h release_dialog.cpp
   track_editor.h track_editor.cpp
   track_list_view.h track_list_view.cpp
   drive_picker.h drive_picker.cpp

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "cli/cli_cddb.h"
 #include "cli/cli_layout.h"
+#include "cli/cli_musicbrainz.h"
 #include "cli/cli_print.h"
 
 #include "base/ansi_text.h"
@@ -201,6 +202,49 @@ const std::vector<CliOption>& optionTable() {
              checkPictureArguments(parser, QStringLiteral("clear-picture"));
          },
          true},
+        {{QStringLiteral("musicbrainz")},
+         QStringLiteral("DEVICE"),
+         QStringLiteral("Name the tracks from MusicBrainz with the disc in DEVICE (a drive or a disc image)."),
+         156,
+         musicBrainzLookup,
+         checkMusicBrainzOptions},
+        {{QStringLiteral("musicbrainz-server")},
+         QStringLiteral("URL"),
+         QStringLiteral("The MusicBrainz server for --musicbrainz (default https://musicbrainz.org)."),
+         156,
+         {},
+         checkMusicBrainzOptions},
+        {{QStringLiteral("cover-art-server")},
+         QStringLiteral("URL"),
+         QStringLiteral("The cover art server for --cover-art (default https://coverartarchive.org)."),
+         156,
+         {},
+         checkMusicBrainzOptions},
+        {{QStringLiteral("release")},
+         QStringLiteral("N"),
+         QStringLiteral("With --musicbrainz: take the N-th of several releases (from 1)."),
+         156,
+         {},
+         checkMusicBrainzOptions},
+        {{QStringLiteral("cover-art")},
+         {},
+         QStringLiteral("With --musicbrainz: put the release's front picture on the front."),
+         156,
+         {},
+         checkMusicBrainzOptions},
+        {{QStringLiteral("set-title")},
+         {},
+         QStringLiteral("With --musicbrainz or --cd-text: the album title into the title, the artist into the "
+                        "subtitle."),
+         156,
+         {},
+         checkCdTextOptions},
+        {{QStringLiteral("cd-text")},
+         QStringLiteral("DEVICE"),
+         QStringLiteral("Name the tracks from the CD-TEXT of the disc in DEVICE (a drive or a CUE sheet)."),
+         157,
+         cdTextLookup,
+         checkCdTextOptions},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),

@@ -2,6 +2,7 @@
 set(PW_LAYER_SOURCES
   picture_reader.h picture_reader.cpp
   picture_slots.h picture_slots.cpp
+  picture_data.h picture_data.cpp
   scan_image.h scan_image.cpp
   scan_acquisition.h scan_acquisition.cpp
 )

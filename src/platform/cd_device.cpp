@@ -4,9 +4,11 @@
 #include "platform/disc_image.h"
 
 #include <cdio/cdio.h>
+#include <cdio/cdtext.h>
 #include <cdio/logging.h>
 #include <cdio/memory.h>
 #include <QFileInfo>
+#include <algorithm>
 #include <vector>
 
 namespace pw {
@@ -67,6 +69,7 @@ public:
     int trackCount() override;
     int trackStart(int track) override;
     int leadOut() override;
+    CdText cdText() override;
 
 private:
     [[noreturn]] void fail(const QString& what) const;
@@ -155,7 +158,46 @@ int LibcdioDevice::leadOut() {
     return lba;
 }
 
+// Drives hand libcdio's CD-TEXT over as UTF-8; a sheet's lines come as the file holds them, which may
+// be Latin-1.
+QString cdTextString(const cdtext_t* text, cdtext_field_t field, track_t track) {
+    const char* value = cdtext_get_const(text, field, track);
+    if (!value) {
+        return {};
+    }
+    const QByteArray bytes(value);
+    QString decoded = QString::fromUtf8(bytes);
+    if (decoded.contains(QChar::ReplacementCharacter)) {
+        decoded = QString::fromLatin1(bytes);
+    }
+    return decoded.trimmed();
+}
+
+CdText LibcdioDevice::cdText() {
+    LibraryLog log;
+    CdText result;
+    const cdtext_t* text = cdio_get_cdtext(m_cdio.get());
+    if (!text) {
+        return result;
+    }
+    result.albumTitle = cdTextString(text, CDTEXT_FIELD_TITLE, 0);
+    result.albumPerformer = cdTextString(text, CDTEXT_FIELD_PERFORMER, 0);
+    for (int n = 1; n <= m_trackCount; ++n) {
+        const auto track = track_t(m_firstTrack + n - 1);
+        result.trackTitles.append(cdTextString(text, CDTEXT_FIELD_TITLE, track));
+        result.trackPerformers.append(cdTextString(text, CDTEXT_FIELD_PERFORMER, track));
+    }
+    return result;
+}
+
 } // namespace
+
+bool CdText::isEmpty() const {
+    const auto blank = [](const QStringList& list) {
+        return std::all_of(list.begin(), list.end(), [](const QString& s) { return s.isEmpty(); });
+    };
+    return albumTitle.isEmpty() && albumPerformer.isEmpty() && blank(trackTitles) && blank(trackPerformers);
+}
 
 std::unique_ptr<CdDevice> openCdDevice(const QString& source) {
     if (source.isEmpty()) {

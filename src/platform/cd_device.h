@@ -15,6 +15,18 @@ public:
     explicit CdError(const QString& message) : Error(message, "ECDError") {}
 };
 
+// The CD-TEXT a disc carries: the album's title and performer, and each track's (from track 1, one
+// entry per track of the disc, empty where the disc gives none).
+struct CdText {
+    QString albumTitle;
+    QString albumPerformer;
+    QStringList trackTitles;
+    QStringList trackPerformers;
+
+    // True when the disc names neither the album nor any track.
+    bool isEmpty() const;
+};
+
 // The table of contents of one disc in a drive or a disc image. Disc addresses are frame counts
 // (75 a second) from the start of the disc as CDDB counts them: an ordinary disc's first track
 // starts at frame 150. Every query may fail with a CdError.
@@ -28,6 +40,8 @@ public:
     virtual int trackStart(int track) = 0;
     // The disc address of the lead-out, just past the last track.
     virtual int leadOut() = 0;
+    // The disc's CD-TEXT, from a drive or a CUE sheet's TITLE and PERFORMER lines; empty without.
+    virtual CdText cdText() { return {}; }
 };
 
 // Opens the disc in a drive (/dev/sr0 ...) or a disc image (a CUE sheet or a cdrdao TOC file).

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <chrono>
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +13,18 @@ namespace pw {
 class HttpError : public Error {
 public:
     explicit HttpError(const QString& message) : Error(message, "EHttpError") {}
+    // A server's answer with an HTTP error status; a busy server (503, 429) may say when to come back.
+    HttpError(const QString& message, int status, int retryAfterSeconds = -1)
+        : Error(message, "EHttpError"), m_status(status), m_retryAfter(retryAfterSeconds) {}
+
+    // The HTTP status of the answer, 0 when there was none (no connection, time limit).
+    int status() const { return m_status; }
+    // The seconds of the answer's Retry-After header, -1 without one.
+    int retryAfterSeconds() const { return m_retryAfter; }
+
+private:
+    int m_status = 0;
+    int m_retryAfter = -1;
 };
 
 // The user pressed Cancel while a request ran.
@@ -28,6 +41,12 @@ struct HttpSettings {
     int proxyPort = 80;
     QString proxyUsername;
     QString proxyPassword;
+    // Sent as the User-Agent header when not empty (web services that ask callers to name themselves).
+    QByteArray userAgent;
+    // The least time between the starts of two requests to the same host and port, for services that
+    // allow one request a second; a request that comes sooner waits. A Retry-After of a busy answer
+    // holds the host back the same way, whatever this value is.
+    std::chrono::milliseconds minInterval{0};
 };
 
 // The small HTTP client the CDDB component is given: one blocking GET at a time.
@@ -36,8 +55,9 @@ public:
     virtual ~HttpClient() = default;
 
     virtual void applySettings(const HttpSettings& settings) = 0;
-    // Sends one GET and returns the response body. Waits without blocking the event loop, so windows
-    // keep painting. Throws HttpError (connection, HTTP status, time limit) or HttpCancelled.
+    // Sends one GET and returns the response body, following redirects. Waits without blocking the
+    // event loop, so windows keep painting. Throws HttpError (connection, HTTP status, time limit) or
+    // HttpCancelled.
     virtual QByteArray get(const QString& url) = 0;
     // Ends a running get() with HttpCancelled; called from an event handler while get() waits.
     virtual void cancel() = 0;

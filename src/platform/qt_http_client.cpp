@@ -1,7 +1,11 @@
 #include "platform/qt_http_client.h"
 
+#include <algorithm>
 #include <QAuthenticator>
+#include <QDateTime>
 #include <QEventLoop>
+#include <QHash>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -10,6 +14,58 @@
 #include <QUrl>
 
 namespace pw {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// When each host may next be asked, shared by every client of the program so that two clients (a
+// lookup in the window and one of the command line's) keep to a service's limit together.
+class HostSchedule {
+public:
+    static HostSchedule& instance() {
+        static HostSchedule schedule;
+        return schedule;
+    }
+    Clock::time_point nextAllowed(const QString& host) const {
+        QMutexLocker lock(&m_mutex);
+        return m_next.value(host, Clock::time_point{});
+    }
+    void holdBack(const QString& host, Clock::time_point until) {
+        QMutexLocker lock(&m_mutex);
+        if (m_next.value(host, Clock::time_point{}) < until) {
+            m_next.insert(host, until);
+        }
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QHash<QString, Clock::time_point> m_next;
+};
+
+QString hostKey(const QUrl& url) {
+    return url.host().toLower() + QLatin1Char(':') +
+           QString::number(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+}
+
+// Retry-After as seconds or as an HTTP date; -1 when absent or unreadable.
+int retryAfterSeconds(const QByteArray& value) {
+    const QByteArray v = value.trimmed();
+    if (v.isEmpty()) {
+        return -1;
+    }
+    bool ok = false;
+    const int seconds = v.toInt(&ok);
+    if (ok) {
+        return seconds < 0 ? -1 : seconds;
+    }
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
+    if (!when.isValid()) {
+        return -1;
+    }
+    return int(std::max<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when)));
+}
+
+} // namespace
 
 QtHttpClient::QtHttpClient(QObject* parent)
     : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>()) {
@@ -42,8 +98,14 @@ QByteArray QtHttpClient::get(const QString& url) {
     if (!target.isValid() || target.host().isEmpty()) {
         throw HttpError(QStringLiteral("\"%1\" is not a valid server address").arg(url));
     }
+    const QString host = hostKey(target);
+    waitForTurn(host);
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!m_settings.userAgent.isEmpty()) {
+        request.setRawHeader("User-Agent", m_settings.userAgent);
+    }
     m_proxyCredentialsGiven = false;
     m_outcome = Outcome::Running;
     QNetworkReply* reply = m_manager->get(request);
@@ -65,6 +127,9 @@ QByteArray QtHttpClient::get(const QString& url) {
     m_running = nullptr;
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
+    // Counted from the end of this request, so that the next one reaches the server at least the
+    // interval later whatever the network's delays.
+    HostSchedule::instance().holdBack(host, Clock::now() + m_settings.minInterval);
 
     if (m_outcome == Outcome::Cancelled) {
         throw HttpCancelled();
@@ -75,9 +140,41 @@ QByteArray QtHttpClient::get(const QString& url) {
                             .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeout).count()));
     }
     if (reply->error() != QNetworkReply::NoError) {
-        throw HttpError(failureText(*reply, url));
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const int retryAfter = retryAfterSeconds(reply->rawHeader("Retry-After"));
+        if (retryAfter >= 0) {
+            HostSchedule::instance().holdBack(host, Clock::now() + std::chrono::seconds(retryAfter));
+        }
+        throw HttpError(failureText(*reply, url), status, retryAfter);
     }
     return reply->readAll();
+}
+
+void QtHttpClient::waitForTurn(const QString& host) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
+        HostSchedule::instance().nextAllowed(host) - Clock::now());
+    if (wait.count() <= 0) {
+        return;
+    }
+    if (wait > std::max<std::chrono::milliseconds>(m_timeout, m_settings.minInterval)) {
+        // A busy server's long Retry-After: say so instead of waiting longer than a request may take.
+        throw HttpError(QStringLiteral("The server %1 asked to wait %2 seconds before the next request")
+                            .arg(host.section(QLatin1Char(':'), 0, 0))
+                            .arg(std::chrono::ceil<std::chrono::seconds>(wait).count()),
+                        503, int(std::chrono::ceil<std::chrono::seconds>(wait).count()));
+    }
+    m_outcome = Outcome::Running;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(wait);
+    m_waiting = &loop;
+    loop.exec();
+    m_waiting = nullptr;
+    if (m_outcome == Outcome::Cancelled) {
+        throw HttpCancelled();
+    }
 }
 
 QString QtHttpClient::failureText(QNetworkReply& reply, const QString& url) const {
@@ -96,6 +193,10 @@ QString QtHttpClient::failureText(QNetworkReply& reply, const QString& url) cons
 }
 
 void QtHttpClient::cancel() {
+    if (m_waiting && m_outcome == Outcome::Running) {
+        m_outcome = Outcome::Cancelled;
+        m_waiting->quit();
+    }
     if (m_running && m_outcome == Outcome::Running) {
         m_outcome = Outcome::Cancelled;
         m_running->abort();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <QObject>
 
+class QEventLoop;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -33,11 +34,14 @@ private:
     enum class Outcome { Running, Finished, TimedOut, Cancelled };
 
     QString failureText(QNetworkReply& reply, const QString& url) const;
+    // Waits, cancellably, until the host may be asked again (the settings' interval, a Retry-After).
+    void waitForTurn(const QString& host);
 
     std::unique_ptr<QNetworkAccessManager> m_manager;
     HttpSettings m_settings;
     std::chrono::milliseconds m_timeout = DefaultTimeout;
     QNetworkReply* m_running = nullptr;
+    QEventLoop* m_waiting = nullptr;
     Outcome m_outcome = Outcome::Running;
     bool m_proxyCredentialsGiven = false;
 };

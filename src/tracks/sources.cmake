@@ -8,4 +8,10 @@ set(PW_LAYER_SOURCES
   cddb_connect.h cddb_connect.cpp
   cddb_config.h cddb_config.cpp
   cddb_lookup.h cddb_lookup.cpp
+  disc_id.h disc_id.cpp
+  musicbrainz_reply.h musicbrainz_reply.cpp
+  musicbrainz_client.h musicbrainz_client.cpp
+  disc_lookup.h disc_lookup.cpp
 )
+# MusicBrainz disc ids and TOC strings.
+set(PW_LAYER_LIBS PkgConfig::DISCID)

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+namespace pw {
+
+// Reads a picture that arrived as bytes (a cover fetched from a server) through the picture reader, as
+// if the user had chosen it as a file: a JPEG by its ".jpg" name, a PNG or GIF by theirs; so the same
+// errors come of the same data. Throws what readPictureFile throws.
+QImage readPictureData(const QByteArray& data);
+
+} // namespace pw

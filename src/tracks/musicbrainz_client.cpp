@@ -1,0 +1,105 @@
+#include "tracks/musicbrainz_client.h"
+
+#include "platform/wait_indicator.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace pw {
+namespace {
+
+constexpr std::chrono::milliseconds OneRequestASecond{1000};
+// A busy server's Retry-After up to this is waited out once; a longer one is the lookup's error.
+constexpr int LongestRetryWait = 10;
+
+QString withoutTrailingSlash(QString url) {
+    while (url.endsWith(QLatin1Char('/'))) {
+        url.chop(1);
+    }
+    return url;
+}
+
+// MBIDs are UUIDs; anything else is not put into a path.
+bool isMbid(const QString& id) {
+    static const QRegularExpression uuid(QStringLiteral("^[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}$"));
+    return uuid.match(id).hasMatch();
+}
+
+} // namespace
+
+QByteArray musicBrainzUserAgent(const QString& version, const QString& contact) {
+    QString c = contact.simplified();
+    c.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+    return QStringLiteral("Platterwise/%1 ( %2 )").arg(version, c).toUtf8();
+}
+
+MusicBrainzClient::MusicBrainzClient(HttpClient& http, MusicBrainzSettings settings, const QString& version)
+    : m_http(http), m_settings(std::move(settings)), m_userAgent(musicBrainzUserAgent(version, m_settings.contact)) {}
+
+QString MusicBrainzClient::lookupUrl(const DiscIdentity& disc) const {
+    QString toc = disc.tocString;
+    toc.replace(QLatin1Char(' '), QLatin1Char('+'));
+    return withoutTrailingSlash(m_settings.server) + QStringLiteral("/ws/2/discid/") +
+           QString::fromLatin1(QUrl::toPercentEncoding(disc.musicBrainzId)) +
+           QStringLiteral("?inc=recordings+artist-credits&toc=") + toc + QStringLiteral("&cdstubs=no&fmt=json");
+}
+
+QByteArray MusicBrainzClient::get(const QString& url) {
+    HttpSettings settings = m_settings.http;
+    settings.userAgent = m_userAgent;
+    settings.minInterval = OneRequestASecond;
+    m_http.applySettings(settings);
+    const bool coverArt = url.startsWith(withoutTrailingSlash(m_settings.coverArtServer) + QLatin1Char('/'));
+    const WaitScope wait(coverArt ? QStringLiteral("Fetching the cover picture ...")
+                                  : QStringLiteral("Waiting for the MusicBrainz server ..."),
+                         [this] { m_http.cancel(); });
+    try {
+        return m_http.get(url);
+    } catch (const HttpError& e) {
+        if (e.status() != 503 || e.retryAfterSeconds() < 0 || e.retryAfterSeconds() > LongestRetryWait) {
+            throw;
+        }
+    }
+    // The client holds the host back for the Retry-After; the request waits for it.
+    return m_http.get(url);
+}
+
+QList<musicbrainz::Release> MusicBrainzClient::lookup(const DiscIdentity& disc) {
+    QByteArray body;
+    try {
+        body = get(lookupUrl(disc));
+    } catch (const HttpError& e) {
+        if (e.status() == 404) {
+            return {};
+        }
+        throw;
+    }
+    return musicbrainz::parseDiscIdReply(body);
+}
+
+QString MusicBrainzClient::coverArtUrl(const QString& releaseId, CoverArtSide side, bool large) const {
+    QString name = side == CoverArtSide::Front ? QStringLiteral("front") : QStringLiteral("back");
+    if (large) {
+        name += QStringLiteral("-1200");
+    }
+    return withoutTrailingSlash(m_settings.coverArtServer) + QStringLiteral("/release/") + releaseId +
+           QLatin1Char('/') + name;
+}
+
+std::optional<QByteArray> MusicBrainzClient::coverArt(const QString& releaseId, CoverArtSide side) {
+    if (!isMbid(releaseId)) {
+        return std::nullopt;
+    }
+    for (const bool large : {true, false}) {
+        try {
+            return get(coverArtUrl(releaseId, side, large));
+        } catch (const HttpError& e) {
+            if (e.status() != 404) {
+                throw;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace pw
