@@ -72,6 +72,13 @@ TrackEditor::TrackEditor(CoverSession& session, QWidget* page)
     connect(m_list, &TrackListView::moveRequested, this, &TrackEditor::moveTrack);
     connect(m_list, &TrackListView::pasteRequested, this, &TrackEditor::pasteTracks);
     connect(m_list, &TrackListView::removeRequested, this, &TrackEditor::removeTrack);
+    // The window lets its cover go before its pages: a cell or field still being edited then commits
+    // on its way out, which must not reach a document that is gone.
+    connect(&m_session, &QObject::destroyed, this, [this] {
+        m_list->disconnect(this);
+        m_name->removeEventFilter(this);
+        m_length->removeEventFilter(this);
+    });
 }
 
 TrackEditor::~TrackEditor() = default;

@@ -568,6 +568,18 @@ private Q_SLOTS:
         QCOMPARE(errors, QStringList());
     }
 
+    // Closing the window while a title is typed in the list ends without touching the cover that has
+    // gone (the sanitizer build catches a stray access).
+    void closingWhileTypingInTheList() {
+        addTracks(2);
+        select(1);
+        list()->setFocus();
+        key(Qt::Key_F2);
+        keys(QStringLiteral("Half typed"));
+        form.reset();
+        QVERIFY(!form);
+    }
+
     // "Read Audio CD" over a typed list asks first; keeping it changes nothing.
     void readAudioCdAsksBeforeReplacingTypedTracks_data() {
         QTest::addColumn<QString>("answer");
