@@ -1,25 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the program and its tests need, then configures and builds.
-# Usage: scripts/setup.sh BUILD_DIR [extra cmake args...]
+# Installs the Debian packages that a task needs, then configures and builds.
+# Usage: scripts/setup.sh run|package|check BUILD_DIR [extra cmake args...]
+#   run      what building and running the program need (./run)
+#   package  that and what making the Debian package needs (./package)
+#   check    that and what the tests and benchmarks need (./check)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+mode="$1"; shift
+case "$mode" in run | package | check) ;; *) echo "usage: $0 run|package|check BUILD_DIR [cmake args...]" >&2; exit 2 ;; esac
+
+# Building and running: the compiler and CMake, the libraries, the manual's tools, fonts, the Qt
+# platform plugins, and what the package recommends (Qt's own translations, the desktop's opener).
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  libjpeg62-turbo-dev libgcab-dev gcab libcdio-dev libsane-dev sane-utils zlib1g-dev
-  xvfb xauth x11-utils xdotool cabextract poppler-utils
-  fonts-liberation fonts-dejavu-core
-  clang libclang-rt-dev libbenchmark-dev
-  libcddb2-dev # a second CDDB client that the tests check the CDDB client against
-  libdiscid-dev # MusicBrainz disc ids and TOC strings
-  # Desktop integration: entry/metadata validators, MIME database, icon rendering, manual, .deb
-  desktop-file-utils appstream shared-mime-info xdg-utils librsvg2-bin python3-markdown dpkg-dev file libglib2.0-bin
-  # printing tests: a private print server on loopback with a PDF queue
-  cups printer-driver-cups-pdf
-  # SANE's "test" scanner for the scanner tests; ImageMagick as the second reader of the bitmap tests
-  libsane1 imagemagick
+  qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-translations-l10n
+  libjpeg62-turbo-dev libgcab-dev libcdio-dev libsane-dev libdiscid-dev
+  librsvg2-bin python3-markdown
+  fonts-liberation fonts-dejavu-core xdg-utils
 )
+if [ "$mode" != run ]; then
+  # The Debian package: dependencies found by dpkg-shlibdeps.
+  PACKAGES+=(dpkg-dev file)
+fi
+if [ "$mode" = check ]; then
+  PACKAGES+=(
+    zlib1g-dev gcab sane-utils
+    xvfb xauth x11-utils xdotool cabextract poppler-utils
+    clang libclang-rt-dev libbenchmark-dev
+    libcddb2-dev # a second CDDB client that the tests check the CDDB client against
+    # Desktop integration: entry/metadata validators, MIME database, icon rendering, the package checker
+    desktop-file-utils appstream shared-mime-info libglib2.0-bin lintian
+    # printing tests: a private print server on loopback with a PDF queue
+    cups printer-driver-cups-pdf
+    # SANE's "test" scanner for the scanner tests; ImageMagick as the second reader of the bitmap tests
+    libsane1 imagemagick
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -40,5 +57,17 @@ launcher=()
 if command -v ccache >/dev/null 2>&1; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build_dir" -j"$(nproc)"
+# The tests and benchmarks are built for ./check; a new build folder for ./run or ./package leaves them
+# out (their packages may be missing), one that has them keeps them.
+parts=()
+if [ "$mode" = check ]; then
+  parts=(-DPW_BUILD_TESTS=ON -DPW_BUILD_BENCH=ON)
+elif [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  parts=(-DPW_BUILD_TESTS=OFF -DPW_BUILD_BENCH=OFF)
+fi
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "${parts[@]}" "$@" >/dev/null
+if [ "$mode" = run ]; then
+  cmake --build "$build_dir" -j"$(nproc)" --target platterwise manual
+else
+  cmake --build "$build_dir" -j"$(nproc)"
+fi

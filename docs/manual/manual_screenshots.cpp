@@ -8,8 +8,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLinearGradient>
-#include <QPen>
 #include <QPainter>
+#include <QPen>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
+    // The pictures show the window as a new user sees it, whatever the settings of whoever builds.
+    QStandardPaths::setTestModeEnabled(true);
     pw::TForm1 form;
     form.preview().setListingNotice([](const QStringList&) {}); // no track list box in the pictures
     form.resize(1100, 700);

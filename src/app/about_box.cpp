@@ -4,8 +4,9 @@
 #include "app/scrolling_credits.h"
 #include "app/splash_window.h"
 #include "app/url_label.h"
-#include "cli/version.h"
+#include "base/regular_file.h"
 #include "cli/string_table.h"
+#include "cli/version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,15 +23,17 @@ namespace {
 
 constexpr QSize ClientSize(366, 177);
 
+// A setting, or its default where the settings files cannot be read safely.
+QString setting(const QString& key, const QString& fallback) {
+    return settingsFilesAreSafe() ? QSettings().value(key, fallback).toString() : fallback;
+}
+
 QString homePage() {
-    const QSettings settings;
-    return settings.value(QStringLiteral("homePage"), QStringLiteral("https://platterwise.org/")).toString();
+    return setting(QStringLiteral("homePage"), QStringLiteral("https://platterwise.org/"));
 }
 
 QString makerLine() {
-    const QSettings settings;
-    return settings.value(QStringLiteral("makerLine"), QStringLiteral("Made by the Platterwise team"))
-        .toString();
+    return setting(QStringLiteral("makerLine"), QStringLiteral("Made by the Platterwise team"));
 }
 
 } // namespace
@@ -80,9 +83,6 @@ TForm4::TForm4(QWidget* parent) : QDialog(parent) {
     m_version = new QLabel(panel);
     m_version->setObjectName(QStringLiteral("Label2"));
     m_version->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
-    QPalette black = m_version->palette();
-    black.setColor(QPalette::WindowText, Qt::black);
-    m_version->setPalette(black);
     m_version->move(4, 152);
 
     m_mail =

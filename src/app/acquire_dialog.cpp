@@ -6,6 +6,7 @@
 #include "cli/string_table.h"
 #include "pictures/scan_acquisition.h"
 #include "pictures/scan_image.h"
+#include "platform/scanner.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -41,6 +42,14 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent) {
 
     try {
         m_acquisition = std::make_unique<ScanAcquisition>();
+    } catch (const NoScannerSupport& e) {
+        // Not a fault of the program: the system has no scanner library. Say so plainly.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Scan"), e.message(), QMessageBox::Ok,
+                        parentWidget());
+        box.setObjectName(QStringLiteral("NoScannerSupport"));
+        box.setInformativeText(QStringLiteral("Install the package libsane1 (and the driver package of your "
+                                              "scanner) to scan pictures."));
+        box.exec();
     } catch (const std::exception& e) {
         if (auto* app = PlatterwiseApplication::instance()) {
             app->handleException(this, e);

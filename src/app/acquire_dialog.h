@@ -19,7 +19,8 @@ class TForm6 : public QDialog {
     Q_OBJECT
 public:
     // Starts the acquisition object; when the scanner interface cannot start, the error goes to the
-    // application's crash report and the dialog has none.
+    // application's crash report and the dialog has none. A system without the scanner library gets a
+    // plain message saying so instead of the crash report.
     explicit TForm6(QWidget* parent = nullptr);
     ~TForm6() override;
 

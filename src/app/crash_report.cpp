@@ -3,6 +3,7 @@
 #include "cli/program_paths.h"
 
 #include "base/ansi_text.h"
+#include "base/regular_file.h"
 #include "base/error.h"
 
 #include <QCoreApplication>
@@ -99,16 +100,11 @@ QString warningText(const QString& message, const QString& supportMail) {
 }
 
 QString logPath() {
-    return QDir(paths::programDir()).filePath(QStringLiteral("dumperror.log"));
+    return logPaths().front();
 }
 
 QStringList logPaths() {
-    QStringList candidates{logPath()};
-    const QString user = paths::userDataDir();
-    if (!user.isEmpty()) {
-        candidates << QDir(user).filePath(QStringLiteral("dumperror.log"));
-    }
-    return candidates;
+    return paths::crashLogCandidates();
 }
 
 QString writeLog(const QStringList& candidates, const QByteArray& bytes) {
@@ -122,9 +118,31 @@ QString writeLog(const QStringList& candidates, const QByteArray& bytes) {
 }
 
 QString supportMail() {
+    const QString fallback = QStringLiteral("support@platterwise.org");
+    if (!settingsFilesAreSafe()) {
+        return fallback;
+    }
     const QSettings settings;
-    return settings.value(QStringLiteral("supportMail"), QStringLiteral("support@platterwise.org"))
-        .toString();
+    return settings.value(QStringLiteral("supportMail"), fallback).toString();
+}
+
+QByteArray logBytes(const QString& text) {
+    const QByteArray bytes = toAnsi(text); // one byte for each character (surrogate pairs count once)
+    QByteArray out;
+    out.reserve(bytes.size());
+    qsizetype b = 0;
+    for (qsizetype i = 0; i < text.size() && b < bytes.size(); ++b) {
+        const qsizetype len = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        if (bytes[b] == '?' && text[i] != QLatin1Char('?')) {
+            for (qsizetype k = i; k < i + len; ++k) {
+                out += "\\u" + QByteArray::number(text[k].unicode(), 16).rightJustified(4, '0').toUpper();
+            }
+        } else {
+            out += bytes[b];
+        }
+        i += len;
+    }
+    return out;
 }
 
 bool appendToLog(const QString& path, const QByteArray& bytes) {
@@ -141,7 +159,7 @@ bool report(QObject* sender, const std::exception& error, QWidget* parent) {
 
 bool report(QObject* sender, const QString& typeName, const QString& message, QWidget* parent) {
     const QString rec = record(QDateTime::currentDateTime(), typeName, message, senderChain(sender), systemLine());
-    writeLog(logPaths(), toAnsi(rec));
+    writeLog(logPaths(), logBytes(rec));
 
     const QString text = warningText(message, supportMail());
     if (askHook()) {

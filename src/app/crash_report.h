@@ -32,14 +32,20 @@ QString systemLine();
 QString record(const QDateTime& when, const QString& typeName, const QString& message, const QString& chain,
                const QString& system);
 
+// The record's bytes in the system's code page; each character the code page cannot hold is written
+// as \u and its four hex digits (a character beyond U+FFFF as its two UTF-16 halves), so that the
+// record keeps the whole message.
+QByteArray logBytes(const QString& text);
+
 // The nine lines of the warning box, the message escaped as in the record.
 QString warningText(const QString& message, const QString& supportMail);
 
-// "dumperror.log" in the folder of the executable.
+// The first place the log is written to: "dumperror.log" in the folder of the executable, or in the
+// user's state folder for an installed program, which never writes into its own folder.
 QString logPath();
 
-// Where the log is written, in order: logPath(), then "dumperror.log" in the user's data folder for an
-// installed program whose folder is not writable.
+// Where the log is written, in order of trying: logPath(), then, for a program run from a folder of its
+// own that turns out not to be writable, "dumperror.log" in the user's state folder.
 QStringList logPaths();
 
 // Appends bytes to the first of the candidates that can be written (creating its folder); returns that

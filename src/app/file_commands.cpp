@@ -1,6 +1,7 @@
 #include "app/file_commands.h"
 
 #include "app/main_window.h"
+#include "app/recent_covers.h"
 #include "app/user_settings.h"
 #include "app/unsaved_changes.h"
 #include "base/ansi_text.h"
@@ -9,7 +10,9 @@
 
 #include <atomic>
 #include <exception>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFutureWatcher>
 #include <QMessageBox>
@@ -46,11 +49,16 @@ std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QStri
                                                                      SaveType currentType) {
     QFileDialog dialog(&m_form);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters(saveFilters());
     dialog.setDefaultSuffix(QStringLiteral("pwx"));
-    dialog.selectNameFilter(saveFilters().value(currentType == SaveType::Compressed ? 1 : 0));
+    // The type chosen last time in this dialog, unless the cover has a name of its own.
+    const SaveType offered = currentName == m_form.untitledName() ? settings::lastSaveType().value_or(currentType)
+                                                                   : currentType;
+    dialog.selectNameFilter(saveFilters().value(offered == SaveType::Compressed ? 1 : 0));
+    if (offered == SaveType::Compressed) {
+        SaveDialog1TypeChange(dialog, 1);
+    }
     if (currentName != m_form.untitledName()) {
         dialog.selectFile(currentName);
     } else if (const QString folder = settings::lastFolder(settings::FolderKind::Covers); !folder.isEmpty()) {
@@ -64,13 +72,13 @@ std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QStri
     }
     settings::rememberFolder(settings::FolderKind::Covers, dialog.selectedFiles().front());
     const bool compressed = saveFilters().indexOf(dialog.selectedNameFilter()) == 1;
+    settings::rememberSaveType(compressed ? SaveType::Compressed : SaveType::Plain);
     return SaveChoice{dialog.selectedFiles().front(), compressed ? SaveType::Compressed : SaveType::Plain};
 }
 
 QString FileCommands::showOpenDialog() {
     QFileDialog dialog(&m_form);
     dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(openFilters());
@@ -140,7 +148,7 @@ bool FileCommands::save(const SaveJob& job) {
     } catch (...) {
         failure = std::current_exception();
     }
-    return m_form.session().finishSave(job, failure);
+    return finishSave(job, failure);
 }
 
 // Packing a large cover takes seconds: it runs on a worker thread while a progress box keeps the
@@ -182,7 +190,15 @@ bool FileCommands::saveInBackground(const SaveJob& job) {
     }
     watcher.waitForFinished();
     progress.close();
-    return m_form.session().finishSave(job, failure);
+    return finishSave(job, failure);
+}
+
+bool FileCommands::finishSave(const SaveJob& job, const std::exception_ptr& failure) {
+    if (!m_form.session().finishSave(job, failure)) {
+        return false;
+    }
+    recent::noteCover(job.path);
+    return true;
 }
 
 bool FileCommands::Load_Soubor(const QString& path) {
@@ -193,6 +209,7 @@ bool FileCommands::Load_Soubor(const QString& path) {
     m_form.setDataVersionLabel(
         QStringLiteral("%1 %2").arg(QStringLiteral("Data version :"), session.document().dataVersion));
     m_form.previewArea()->update();
+    recent::noteCover(path);
     return true;
 }
 
@@ -206,6 +223,21 @@ bool FileCommands::loadCommand() {
 
 bool FileCommands::loadCommandLineFile(const QString& path) {
     return Load_Soubor(path);
+}
+
+void FileCommands::openCover(const QString& path) {
+    if (m_form.isBusy() || !m_form.unsavedChanges().confirmDiscard()) {
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        QMessageBox::warning(&m_form, QStringLiteral("Platterwise"),
+                             QStringLiteral("The cover file \"%1\" no longer exists.").arg(QDir::toNativeSeparators(path)));
+        QStringList list = settings::recentCovers();
+        list.removeAll(path);
+        settings::setRecentCovers(list);
+        return;
+    }
+    Load_Soubor(path);
 }
 
 } // namespace pw

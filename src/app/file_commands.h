@@ -3,6 +3,7 @@
 #include "document/cover_document.h"
 #include "session/cover_session.h"
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     bool loadCommandLineFile(const QString& path);
     // Reads the file at `path` into the session's document.
     bool Load_Soubor(const QString& path);
+    // Opens a recent or dropped cover file, after the unsaved-changes question; a file that has gone
+    // is said so and left out of the recent covers.
+    void openCover(const QString& path);
     // The save dialog's file type changed to `typeIndex` (0 plain, 1 compressed).
     static void SaveDialog1TypeChange(QFileDialog& dialog, int typeIndex);
 
@@ -56,6 +60,8 @@ private:
     bool save(const SaveJob& job);
     bool confirmLossyText();
     bool saveInBackground(const SaveJob& job);
+    // Hands the outcome to the session; a saved file joins the recent covers.
+    bool finishSave(const SaveJob& job, const std::exception_ptr& failure);
 
     std::optional<SaveChoice> showSaveDialog(const QString& currentName, SaveType currentType);
     QString showOpenDialog();

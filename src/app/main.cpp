@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/locale_setup.h"
 #include "cli/cli.h"
 #include "cli/cli_print.h"
 #include "app/main_window.h"
@@ -6,6 +7,7 @@
 #include "app/splash_window.h"
 #include "base/error.h"
 #include "document/cover_file.h"
+#include "platform/atomic_file.h"
 #include "printing/print_layout.h"
 
 #include <csignal>
@@ -57,6 +59,7 @@ int runDesigner(int argc, char** argv, const QStringList& args) {
     QtMessageHandler previous = qInstallMessageHandler(startupMessageHandler);
     pw::PlatterwiseApplication app(argc, argv);
     qInstallMessageHandler(previous);
+    pw::installQtTranslations(app); // the standard dialogs' buttons in the user's language
 
     std::unique_ptr<pw::TForm1> form;
     std::optional<QString> failure;
@@ -100,9 +103,11 @@ int runBatch(int argc, char** argv) {
     return pw::cli::runBatch(QGuiApplication::arguments(), out, err);
 }
 
-// Ctrl+C or SIGTERM during a load: remove the unpack folder, then end as the signal would have.
+// Ctrl+C or SIGTERM during a load or a save: remove the unpack folder and any hidden working file,
+// then end as the signal would have.
 extern "C" void endOnSignal(int sig) {
     pw::removeUnpackFolderNow();
+    pw::removeWorkingFilesNow();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }

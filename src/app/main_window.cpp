@@ -12,6 +12,9 @@
 #include "app/interface_texts.h"
 #include "app/keyboard_access.h"
 #include "app/preview_controller.h"
+#include "app/locale_setup.h"
+#include "app/recent_covers.h"
+#include "app/text_fit_flags.h"
 #include "cli/program_paths.h"
 #include "app/track_editor.h"
 #include "app/print_command.h"
@@ -19,6 +22,7 @@
 #include "cli/version.h"
 #include "tracks/cd_info.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -37,6 +41,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -120,6 +125,12 @@ TForm1::TForm1(QWidget* parent)
     connect(m_session.get(), &CoverSession::modifiedChanged, this, &QWidget::setWindowModified);
     connect(m_session.get(), &CoverSession::fileChanged, this, &TForm1::updateTitle);
     connect(m_session.get(), &CoverSession::failed, this, &TForm1::commandFailed);
+    m_textFitFlags = new TextFitFlags(*this);
+    m_textFitFlags->attach();
+    // Another cover (New, Load): the notes about the one before go.
+    connect(m_session.get(), &CoverSession::fileChanged, m_textFitFlags, &TextFitFlags::documentReplaced);
+    new recent::CoverDropTarget(this, [this](const QString& path) { m_files->openCover(path); });
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
 }
 
 TForm1::~TForm1() = default;
@@ -160,7 +171,7 @@ void TForm1::runCreationSteps() {
     showDocument();
 }
 
-// "cddb.cfg" in the program's folder, or else in the user's data folder.
+// "cddb.cfg" in the program's folder, or else in the configuration folders (program_paths.h).
 void TForm1::loadProxySettings() {
     const QString path = paths::findConfigFile(QStringLiteral("cddb.cfg"));
     if (!path.isEmpty()) {
@@ -168,9 +179,10 @@ void TForm1::loadProxySettings() {
     }
 }
 
-// The server list is looked for in the current folder.
+// The server list is looked for in the current folder, or else in the configuration folders.
 void TForm1::fillServerPicker() {
-    m_cddb->fillServerPicker(QStringLiteral("cddb_srv.txt"));
+    const QString list = paths::findServerList();
+    m_cddb->fillServerPicker(list.isEmpty() ? QStringLiteral("cddb_srv.txt") : list);
 }
 
 void TForm1::fillDrivePicker() {
@@ -178,14 +190,11 @@ void TForm1::fillDrivePicker() {
 }
 
 // A translation in the program's folder ("language.dll", or "language.txt" beside it), or else in the
-// user's data folder (an installed program's folder is not the user's to write), replaces the
-// captions; without one, or with one that cannot be read, the designed captions stay.
+// configuration folders (an installed program's folder is not the user's to write), or the installed
+// one of the user's locale, replaces the captions; without one, or with one that cannot be read, the
+// designed captions stay.
 void TForm1::applyInterfaceLanguage() {
-    for (const QString& folder : {paths::programDir(), paths::userDataDir()}) {
-        if ((m_language = StringTable::loadFromFolder(folder))) {
-            break;
-        }
-    }
+    m_language = loadInterfaceLanguage();
     if (m_language) {
         QString untitled = untitledName();
         applyInterfaceTexts(
@@ -271,7 +280,12 @@ void TForm1::buildMenus() {
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(designedCaption("File1"));
     file->setObjectName(QStringLiteral("File1"));
-    file->addActions({m_actNew, m_actLoad, m_actSave, m_actSaveAs});
+    file->addActions({m_actNew, m_actLoad});
+    QMenu* recentCovers = file->addMenu(QStringLiteral("&Recent covers"));
+    recentCovers->setObjectName(QStringLiteral("RecentCovers1"));
+    recentCovers->setIcon(themed("document-open-recent"));
+    recent::attachMenu(recentCovers, [this](const QString& path) { m_files->openCover(path); });
+    file->addActions({m_actSave, m_actSaveAs});
     file->addSeparator();
     file->addAction(m_actPrint);
     file->addAction(m_print->exportPdfAction());
@@ -284,6 +298,7 @@ void TForm1::buildMenus() {
     edit->addActions({m_actTab[0], m_actTab[1], m_actTab[2], m_actTab[3], m_actTab[4]});
     edit->addSeparator();
     edit->addAction(m_actRefresh);
+    edit->addAction(m_preview->liveAction());
     QMenu* help = bar->addMenu(designedCaption("Help1"));
     help->setObjectName(QStringLiteral("Help1"));
     help->addAction(m_actHelp);
@@ -360,11 +375,21 @@ QWidget* TForm1::buildPicturePage(Side side) {
     m_pictureBox[int(side)] = box;
     const int y = 8 + pc.size.height() + 8;
     const char* names[3] = {pc.getImage, pc.clear, pc.scan};
+    // The three buttons and the fit choice make one row, moved left where the box is narrow.
+    constexpr int FitWidth = 88;
+    const int x0 = std::min(box->x(), EditorWidth - 8 - 300 - FitWidth);
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(designedCaption(names[i]), page);
         b->setObjectName(QString::fromLatin1(names[i]));
-        b->setGeometry(box->x() + i * 100, y, 93, 25);
+        b->setGeometry(x0 + i * 100, y, 93, 25);
     }
+    static const char* const FitNames[3] = {"fit_front", "fit_back", "fit_inlay"};
+    auto* fit = new QComboBox(page);
+    fit->setObjectName(QString::fromLatin1(FitNames[int(side)]));
+    fit->addItems({QStringLiteral("Stretch"), QStringLiteral("Fill"), QStringLiteral("Fit")});
+    fit->setToolTip(QStringLiteral("How the picture fits the side: stretched over it, filling it (the overflow "
+                                   "cropped) or fitted inside it on the side's colour"));
+    fit->setGeometry(x0 + 300, y, FitWidth, 25);
     return page;
 }
 
@@ -485,6 +510,7 @@ void TForm1::drawEmptyFrame(Side side) {
 }
 
 void TForm1::showPicture(Side side) {
+    m_pictures->showFit(side);
     const PictureSlot& slot = m_doc.picture(side);
     m_shownPicture[int(side)] = slot.present() ? slot.image.cacheKey() : -1;
     if (!slot.present()) {
@@ -572,18 +598,27 @@ void TForm1::Refresh1Click() {
 }
 
 // The help file in the program's folder; without one, the installed manual in the desktop's browser.
+// When the desktop has no program for it, the user is told where the file is.
 void TForm1::ProgramHelp1Click() {
     const QString manual = paths::manualIndex();
-    if (!QFileInfo::exists(m_helpFile) && !manual.isEmpty()) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(manual));
-        return;
-    }
-    if (!QFileInfo::exists(m_helpFile)) {
+    const QString file = !QFileInfo::exists(m_helpFile) && !manual.isEmpty() ? manual : m_helpFile;
+    if (!QFileInfo::exists(file)) {
         QMessageBox::information(this, QStringLiteral("Program help"),
                                  QStringLiteral("The help file \"%1\" was not found.").arg(m_helpFile));
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(m_helpFile));
+    const QUrl url = QUrl::fromLocalFile(file);
+    const bool opened = m_openUrlHook ? m_openUrlHook(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Program help"),
+                        QStringLiteral("No program is set up to open the manual. You can open it in a web "
+                                       "browser:\n\n%1")
+                            .arg(QDir::toNativeSeparators(file)),
+                        QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("ManualLocation"));
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+        box.exec();
+    }
 }
 
 void TForm1::About1Click() {

@@ -27,6 +27,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
 
 namespace pw {
 
@@ -38,6 +39,7 @@ class PictureCommands;
 class PreviewController;
 class PrintCommand;
 class SizeSpinEdit;
+class TextFitFlags;
 class TrackEditor;
 class UnsavedChanges;
 
@@ -100,6 +102,11 @@ public:
     // The "Track data" page: the track list editor, the "Drive" box and "Read Audio CD".
     TrackEditor& trackEditor() { return *m_trackEditor; }
     PrintCommand& printCommand() { return *m_print; }
+    // The warning marks of fields whose text the cover cuts, and the "front data" lines.
+    TextFitFlags& textFitFlags() { return *m_textFitFlags; }
+
+    // Opens a URL with the desktop's handler; replaceable so that tests can answer it (true: opened).
+    std::function<bool(const QUrl& url)> m_openUrlHook;
 
     // The error hook every unhandled error reaches (crash log and warning box).
     void HandleAppException(QObject* sender, const std::exception& error);
@@ -165,6 +172,7 @@ private:
     template <typename Arg, typename Sender, typename Signal, typename Field>
     void bind(Sender* sender, Signal signal, Field CoverDocument::*field, const char* stepName, bool merge = false);
     void bindFlag(QCheckBox* box, bool CoverDocument::*field, const char* stepName);
+    void bindSideColor(ColorComboBox* box, Side side, WinColor CoverDocument::*field, const char* stepName);
     void setAlignment(bool subtitle, TextAlignment a);
     void showAlignment(bool subtitle);
     void chooseTextColor(bool subtitle);
@@ -234,6 +242,7 @@ private:
     std::unique_ptr<DiscLookupController> m_discLookup;
     TrackEditor* m_trackEditor = nullptr; // owned by its page
     std::unique_ptr<PrintCommand> m_print;
+    TextFitFlags* m_textFitFlags = nullptr; // a child of the window
 };
 
 } // namespace pw

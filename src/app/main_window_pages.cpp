@@ -5,8 +5,12 @@
 #include "app/color_combo_box.h"
 #include "app/interface_texts.h"
 #include "app/main_window.h"
+#include "app/picture_commands.h"
+#include "app/preview_controller.h"
+#include "app/text_fit_flags.h"
 #include "app/size_spin_edit.h"
 #include "app/track_editor.h"
+#include "pictures/picture_fit.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -126,6 +130,20 @@ void TForm1::bindFlag(QCheckBox* box, bool CoverDocument::*field, const char* st
     bind<bool>(box, &QCheckBox::toggled, field, stepName);
 }
 
+// A side's colour is one step with what it changes: a picture fitted inside the side takes the new
+// colour in its margins.
+void TForm1::bindSideColor(ColorComboBox* box, Side side, WinColor CoverDocument::*field, const char* stepName) {
+    connect(box, &ColorComboBox::colorChanged, this, [this, side, field, stepName](WinColor c) {
+        if (m_showing) {
+            return;
+        }
+        m_session->edit(QString::fromLatin1(stepName), [&](CoverDocument& d) {
+            d.*field = c;
+            refitAfterColorChange(d, side);
+        });
+    });
+}
+
 QWidget* TForm1::buildDataTab() {
     auto* page = named(new QWidget, "TabSheet3");
     m_tree = named(new QTreeWidget(page), "TreeView1");
@@ -135,8 +153,9 @@ QWidget* TForm1::buildDataTab() {
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tree->setAllColumnsShowFocus(true);
+    // The tree keeps the theme's own colours (a forced white background left a dark theme's light text
+    // unreadable); only the selection stays marked when the focus moves to the page.
     QPalette pal = m_tree->palette();
-    pal.setColor(QPalette::Base, Qt::white);
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
     pal.setColor(QPalette::Inactive, QPalette::HighlightedText,
                  pal.color(QPalette::Active, QPalette::HighlightedText));
@@ -287,7 +306,7 @@ QWidget* TForm1::buildFrontPage() {
     m_colorBox[0]->setGeometry(8, 100, 145, 22);
     bindFlag(m_frontData, &CoverDocument::frontData, "Front data");
     bindFlag(m_frontBorder, &CoverDocument::frontBorder, "Front border");
-    bind<WinColor>(m_colorBox[0], &ColorComboBox::colorChanged, &CoverDocument::frontColor, "Front colour");
+    bindSideColor(m_colorBox[0], Side::Front, &CoverDocument::frontColor, "Front colour");
     return page;
 }
 
@@ -341,7 +360,7 @@ QWidget* TForm1::buildBackPage() {
     bindFlag(m_backData, &CoverDocument::backData, "Back data");
     bindFlag(m_backPrint, &CoverDocument::backPrint, "Print back");
     bindFlag(m_backBorder, &CoverDocument::backBorder, "Back border");
-    bind<WinColor>(m_colorBox[1], &ColorComboBox::colorChanged, &CoverDocument::backColor, "Back colour");
+    bindSideColor(m_colorBox[1], Side::Back, &CoverDocument::backColor, "Back colour");
     bind<const QString&>(m_fontBox[2], &QComboBox::editTextChanged, &CoverDocument::backFont, "Back font", true);
     bind<bool>(m_backBold, &QToolButton::toggled, &CoverDocument::backBold, "Back bold");
     return page;
@@ -412,7 +431,7 @@ QWidget* TForm1::buildInlayPage() {
     m_colorBox[2]->setGeometry(8, 100, 145, 22);
     bindFlag(m_inlayPrint, &CoverDocument::inlayPrint, "Print inlay");
     bindFlag(m_inlayBorder, &CoverDocument::inlayBorder, "Inlay border");
-    bind<WinColor>(m_colorBox[2], &ColorComboBox::colorChanged, &CoverDocument::inlayColor, "Inlay colour");
+    bindSideColor(m_colorBox[2], Side::Inlay, &CoverDocument::inlayColor, "Inlay colour");
     return page;
 }
 
@@ -474,6 +493,10 @@ void TForm1::showDocument() {
         }
     }
     m_showing = false;
+    if (m_textFitFlags) {
+        m_textFitFlags->update();
+    }
+    m_preview->documentChanged();
 }
 
 } // namespace pw

@@ -3,10 +3,13 @@
 #include "app/acquire_dialog.h"
 #include "app/main_window.h"
 #include "app/user_settings.h"
+#include "app/recent_covers.h"
 #include "cli/string_table.h"
+#include "pictures/picture_fit.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -21,6 +24,7 @@ namespace pw {
 namespace {
 
 const char* const BoxNames[3] = {"bmp_front", "bmp_back", "bmp_inlay"};
+const char* const FitNames[3] = {"fit_front", "fit_back", "fit_inlay"};
 
 // Takes picture files dropped on a side's picture box.
 class DropTarget : public QObject {
@@ -49,11 +53,13 @@ protected:
     }
 
 private:
+    // A cover file is left to the window, which opens it.
     static QString droppedFile(const QMimeData* mime) {
         if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().front().isLocalFile()) {
             return {};
         }
-        return mime->urls().front().toLocalFile();
+        const QString path = mime->urls().front().toLocalFile();
+        return recent::isCoverFileName(path) ? QString() : path;
     }
 
     PictureCommands& m_commands;
@@ -90,6 +96,43 @@ void PictureCommands::attach() {
             box->setAcceptDrops(true);
             box->installEventFilter(new DropTarget(*this, side, box));
         }
+        if (auto* fit = m_form.findChild<QComboBox*>(QString::fromLatin1(FitNames[int(side)]))) {
+            QObject::connect(fit, &QComboBox::activated, &m_form, [this, side](int index) {
+                chooseFit(side, PictureFit(index));
+            });
+        }
+    }
+}
+
+namespace {
+
+QString pictureStep(Side side) {
+    switch (side) {
+    case Side::Front:
+        return QStringLiteral("Front picture");
+    case Side::Back:
+        return QStringLiteral("Back picture");
+    case Side::Inlay:
+        break;
+    }
+    return QStringLiteral("Inlay picture");
+}
+
+} // namespace
+
+void PictureCommands::chooseFit(Side side, PictureFit fit) {
+    const PictureSlot& slot = m_form.document().picture(side);
+    if ((slot.image.isNull() ? slot.fit : slot.currentFit()) == fit) {
+        return;
+    }
+    m_form.session().edit(pictureStep(side) + QStringLiteral(" fit"),
+                          [side, fit](CoverDocument& d) { setPictureFit(d, side, fit); });
+}
+
+void PictureCommands::showFit(Side side) {
+    if (auto* box = m_form.findChild<QComboBox*>(QString::fromLatin1(FitNames[int(side)]))) {
+        const PictureSlot& slot = m_form.document().picture(side);
+        box->setCurrentIndex(int(slot.image.isNull() ? slot.fit : slot.currentFit()));
     }
 }
 
@@ -106,7 +149,6 @@ QStringList PictureCommands::pictureFilters() {
 QString PictureCommands::showPictureDialog() {
     QFileDialog dialog(&m_form);
     dialog.setObjectName(QStringLiteral("OpenPictureDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name need not exist: reading it then fails and says so.
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -128,21 +170,6 @@ void PictureCommands::showError(const QString& text) {
     box.exec();
 }
 
-namespace {
-
-QString pictureStep(Side side) {
-    switch (side) {
-    case Side::Front:
-        return QStringLiteral("Front picture");
-    case Side::Back:
-        return QStringLiteral("Back picture");
-    case Side::Inlay:
-        break;
-    }
-    return QStringLiteral("Inlay picture");
-}
-
-} // namespace
 
 void PictureCommands::loadInto(Side side, const QString& path) {
     try {

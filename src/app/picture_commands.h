@@ -27,6 +27,11 @@ public:
     // Reads `path` into the side, as LoadPicture does once the file is chosen.
     void loadInto(Side side, const QString& path);
     void clearSide(Side side);
+    // The side's fit choice ("Stretch", "Fill", "Fit" beside its buttons): the picture is fitted anew
+    // from the picture as read.
+    void chooseFit(Side side, PictureFit fit);
+    // Shows the side's fit in its choice.
+    void showFit(Side side);
 
     // "Get image ..." of the front, back and inlay tabs.
     void BitBtn2Click();

@@ -1,8 +1,13 @@
 #include "app/preview_controller.h"
 
+#include "app/command_icons.h"
 #include "app/main_window.h"
 #include "app/print_command.h"
+#include "app/user_settings.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QTimer>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -18,10 +23,33 @@ namespace {
 // The image sits 4 pixels in from the scrolling area's corner.
 constexpr int ImageInset = 4;
 
+// Leaves out the "Vypis" box for one rebuild, also when it fails.
+class QuietListing {
+public:
+    QuietListing(bool& flag, bool quiet) : m_flag(flag) { m_flag = quiet; }
+    ~QuietListing() { m_flag = false; }
+    QuietListing(const QuietListing&) = delete;
+    QuietListing& operator=(const QuietListing&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 } // namespace
 
 PreviewController::PreviewController(TForm1& form) : m_form(form) {
     m_notice = [this](const QStringList& lines) { showListingBox(lines); };
+    m_liveAction = new QAction(QStringLiteral("&Live preview"), &form);
+    m_liveAction->setObjectName(QStringLiteral("LivePreview1"));
+    m_liveAction->setCheckable(true);
+    m_liveAction->setIcon(icons::ownCommandIcon(QStringLiteral("preview-live")));
+    m_liveAction->setToolTip(QStringLiteral("Rebuild the preview at every change"));
+    connect(m_liveAction, &QAction::toggled, this, [this](bool on) {
+        if (on != m_live) {
+            setLive(on);
+            settings::setLivePreview(on);
+        }
+    });
 }
 
 PreviewController::~PreviewController() = default;
@@ -45,14 +73,52 @@ void PreviewController::attach() {
     area->viewport()->installEventFilter(this);
     image->installEventFilter(this);
 
+    // "Live" beside the preview bar's pickers.
+    if (QWidget* bar = m_form.findChild<QWidget*>(QStringLiteral("PreviewBar"))) {
+        m_liveBox = new QCheckBox(QStringLiteral("Live"), bar);
+        m_liveBox->setObjectName(QStringLiteral("LiveCheck"));
+        m_liveBox->setToolTip(QStringLiteral("Rebuild the preview at every change"));
+        m_liveBox->move(300, 6);
+        connect(m_liveBox, &QCheckBox::toggled, m_liveAction, &QAction::setChecked);
+    }
+    setLive(settings::livePreview());
+
     // Only a user's choice rebuilds the preview; selections made by the program do not.
     connect(m_form.viewPicker(), &QComboBox::activated, this, &PreviewController::viewChosen);
     connect(m_form.zoomPicker(), &QComboBox::activated, this, &PreviewController::zoomChosen);
 }
 
+void PreviewController::setLive(bool on) {
+    m_live = on;
+    m_liveAction->setChecked(on);
+    if (m_liveBox) {
+        m_liveBox->setChecked(on);
+    }
+    if (on) {
+        documentChanged();
+    }
+}
+
+void PreviewController::documentChanged() {
+    if (!m_live || m_livePending) {
+        return;
+    }
+    m_livePending = true;
+    QTimer::singleShot(0, this, &PreviewController::liveRebuild);
+}
+
+void PreviewController::liveRebuild() {
+    m_livePending = false;
+    if (!m_live || m_form.isBusy()) {
+        return;
+    }
+    const QuietListing quiet(m_quietListing, true);
+    Printuj(ComposeMode::Preview);
+}
+
 ComposedPages PreviewController::Printuj(ComposeMode mode) {
     ComposedPages pages = m_form.session().composePages();
-    if (pages.listing && m_notice) {
+    if (pages.listing && m_notice && !m_quietListing) {
         m_notice(*pages.listing);
     }
     if (mode == ComposeMode::Preview) {
@@ -69,6 +135,7 @@ void PreviewController::showPreview(ComposedPages& pages) {
     const int zoom = m_form.zoomPicker()->currentText().toInt();
     const QImage canvas = renderPreview(pages, m_previewControl, view, zoom, &m_cache);
     m_shownZoom = zoom;
+    ++m_rebuilds;
     QLabel* image = m_form.previewImage();
     image->resize(canvas.size());
     image->setPixmap(QPixmap::fromImage(canvas));
@@ -82,8 +149,13 @@ void PreviewController::clear() {
     m_shownZoom = 0;
 }
 
+// With Live on, the view and zoom pickers rebuild the preview as a live change does: the "Vypis" box
+// stays for Refresh and Print.
 void PreviewController::viewChosen() {
-    Printuj(ComposeMode::Preview);
+    {
+        const QuietListing quiet(m_quietListing, m_live);
+        Printuj(ComposeMode::Preview);
+    }
     m_form.previewArea()->update();
     m_form.update();
 }
@@ -97,7 +169,10 @@ void PreviewController::zoomChosen() {
     const QSize view = area->viewport()->size();
     const QPointF centre(h->value() + view.width() / 2.0 - ImageInset, v->value() + view.height() / 2.0 - ImageInset);
     const int before = m_shownZoom;
-    Printuj(ComposeMode::Preview);
+    {
+        const QuietListing quiet(m_quietListing, m_live);
+        Printuj(ComposeMode::Preview);
+    }
     if (before <= 0) {
         return;
     }

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 
+class QAction;
+class QCheckBox;
+
 namespace pw {
 
 class TForm1;
@@ -27,6 +30,16 @@ public:
     // preview area's mouse handling.
     void attach();
 
+    // The document changed: with Live on, the preview is rebuilt once the edits of this turn of the
+    // event loop are in (a burst of them gives one rebuild), without the "Vypis" box.
+    void documentChanged();
+    // Whether the preview follows every edit; the "Live" check box and Edit > "Live preview".
+    bool isLive() const { return m_live; }
+    void setLive(bool on);
+    QAction* liveAction() const { return m_liveAction; }
+    // The preview rebuilds done so far (the benchmark and tests read them).
+    int rebuildCount() const { return m_rebuilds; }
+
     // Composes the document (showing the track list first when the listing is on) and acts by the
     // mode: Preview shows the chosen view, Print hands the pages to the window's print command.
     // Returns the composed pages.
@@ -41,6 +54,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void liveRebuild();
     void showPreview(ComposedPages& pages);
     void viewChosen();
     void zoomChosen();
@@ -51,6 +65,12 @@ private:
     ScaledPictureCache m_cache; // the pictures resampled for the preview, kept between refreshes
     ListingNotice m_notice;
     int m_shownZoom = 0; // the zoom of the image shown, 0 when none is
+    bool m_live = false;
+    bool m_livePending = false; // a rebuild is queued for this turn of the event loop
+    bool m_quietListing = false; // a live rebuild: no "Vypis" box
+    int m_rebuilds = 0;
+    QAction* m_liveAction = nullptr;
+    QCheckBox* m_liveBox = nullptr;
 };
 
 } // namespace pw

@@ -11,7 +11,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QStatusBar>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -76,7 +78,10 @@ void PrintCommand::exportComposed(ComposedPages& pages) {
         exportPdf(pages, path, pages.inlayPrint);
     } catch (const std::exception& e) {
         m_form.commandFailed(CommandFailure::from(e));
+        return;
     }
+    m_form.statusBar()->showMessage(
+        QStringLiteral("Exported the covers to \"%1\".").arg(QDir::toNativeSeparators(path)), 10000);
 }
 
 bool PrintCommand::showPrintDialog(QPrinter& printer) {

@@ -90,7 +90,7 @@ void ScrollingCredits::paintEvent(QPaintEvent*) {
         f.setItalic(line.italic);
         f.setUnderline(line.underline);
         p.setFont(f);
-        p.setPen(line.color.value_or(Qt::black));
+        p.setPen(line.color.value_or(palette().color(QPalette::ButtonText)));
         p.drawText(QRect(0, y, width(), h), Qt::AlignHCenter | Qt::AlignTop, line.text);
     }
     if (hasFocus()) {

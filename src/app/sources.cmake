@@ -19,8 +19,11 @@ set(PW_LAYER_SOURCES
   drive_picker.h drive_picker.cpp
   command_icons.h command_icons.cpp
   user_settings.h user_settings.cpp
+  recent_covers.h recent_covers.cpp
+  text_fit_flags.h text_fit_flags.cpp
   keyboard_access.h keyboard_access.cpp
   interface_texts.h interface_texts.cpp
+  locale_setup.h locale_setup.cpp
   about_box.h about_box.cpp
   scrolling_credits.h scrolling_credits.cpp
   url_label.h url_label.cpp

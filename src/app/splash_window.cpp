@@ -1,9 +1,11 @@
 #include "app/splash_window.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QThread>
+#include <QWindow>
 
 // The resources are linked from a static library: name them once so the linker keeps them.
 static void initSplashResource() {
@@ -30,10 +32,20 @@ TForm3::TForm3() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint) 
     }
 }
 
+// A window is drawn only once the window system has mapped it: until then a repaint draws nothing, and
+// the splash would stay black while the start-up file loads. So it waits (a second at most) for the
+// window to be shown on the screen, paints it and hands the picture to the window system.
 void TForm3::showAndWait() {
     show();
-    QCoreApplication::processEvents(); // let the window system map it
+    QElapsedTimer waited;
+    waited.start();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 1000) {
+        QThread::msleep(5);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     repaint();
+    QGuiApplication::sync();
     QThread::msleep(WaitMilliseconds);
 }
 

@@ -1,5 +1,6 @@
 #include "app/url_label.h"
 
+#include <cmath>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -22,9 +23,36 @@ UrlLabel::UrlLabel(const QString& caption, const QString& link, QWidget* parent)
     setAccessibleDescription(link);
 }
 
+namespace {
+
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The designed link colour where it can be read on the background; on a dark background the same hue
+// made light enough to read.
+QColor readableOn(QColor color, const QColor& background) {
+    for (int i = 0; i < 20 && contrast(color, background) < 4.5 && luminance(background) < 0.2; ++i) {
+        color = QColor::fromHslF(color.hslHueF() < 0 ? 0 : color.hslHueF(), color.hslSaturationF(),
+                                 std::min(1.0, color.lightnessF() + 0.05));
+    }
+    return color;
+}
+
+} // namespace
+
 void UrlLabel::setTextColor(const QColor& color) {
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, color);
+    pal.setColor(QPalette::WindowText, readableOn(color, pal.color(QPalette::Window)));
     setPalette(pal);
 }
 

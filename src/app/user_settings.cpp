@@ -1,6 +1,7 @@
 #include "app/user_settings.h"
 
 #include "app/main_window.h"
+#include "base/regular_file.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -11,6 +12,13 @@ namespace {
 
 QSettings store() {
     return QSettings(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+}
+
+// A settings file that is a pipe, a device or far too large is left alone: the window comes up with
+// the defaults and nothing is remembered.
+bool usable() {
+    static const bool safe = settingsFilesAreSafe(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+    return safe;
 }
 
 QString folderKey(FolderKind kind) {
@@ -28,17 +36,23 @@ void restorePicker(QComboBox* picker, const QVariant& index) {
 } // namespace
 
 QString lastFolder(FolderKind kind) {
+    if (!usable()) {
+        return {};
+    }
     const QString folder = store().value(folderKey(kind)).toString();
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
 }
 
 void rememberFolder(FolderKind kind, const QString& chosenFile) {
-    if (!chosenFile.isEmpty()) {
+    if (!chosenFile.isEmpty() && usable()) {
         store().setValue(folderKey(kind), QFileInfo(chosenFile).absolutePath());
     }
 }
 
 void saveWindow(const TForm1& form) {
+    if (!usable()) {
+        return;
+    }
     QSettings s = store();
     s.setValue(QStringLiteral("window/geometry"), form.saveGeometry());
     s.setValue(QStringLiteral("preview/view"), form.viewPicker()->currentIndex());
@@ -46,6 +60,9 @@ void saveWindow(const TForm1& form) {
 }
 
 void restoreWindow(TForm1& form) {
+    if (!usable()) {
+        return;
+    }
     const QSettings s = store();
     const QByteArray geometry = s.value(QStringLiteral("window/geometry")).toByteArray();
     if (!geometry.isEmpty()) {
@@ -53,6 +70,34 @@ void restoreWindow(TForm1& form) {
     }
     restorePicker(form.viewPicker(), s.value(QStringLiteral("preview/view")));
     restorePicker(form.zoomPicker(), s.value(QStringLiteral("preview/zoom")));
+}
+
+bool livePreview() {
+    return store().value(QStringLiteral("preview/live"), false).toBool();
+}
+
+void setLivePreview(bool on) {
+    store().setValue(QStringLiteral("preview/live"), on);
+}
+
+QStringList recentCovers() {
+    return store().value(QStringLiteral("recent/covers")).toStringList();
+}
+
+void setRecentCovers(const QStringList& paths) {
+    store().setValue(QStringLiteral("recent/covers"), paths);
+}
+
+std::optional<SaveType> lastSaveType() {
+    const int type = store().value(QStringLiteral("folders/saveType"), 0).toInt();
+    if (type == int(SaveType::Plain) || type == int(SaveType::Compressed)) {
+        return SaveType(type);
+    }
+    return std::nullopt;
+}
+
+void rememberSaveType(SaveType type) {
+    store().setValue(QStringLiteral("folders/saveType"), int(type));
 }
 
 } // namespace pw::settings

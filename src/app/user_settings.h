@@ -1,13 +1,18 @@
 #pragma once
 
+#include "document/cover_document.h"
+
+#include <optional>
 #include <QString>
+#include <QStringList>
 
 namespace pw {
 
 class TForm1;
 
 // What the designer remembers between runs, in ~/.config/Platterwise/Platterwise.conf: the folder last
-// used for each kind of file dialog, the window's size and place, and the preview's view and zoom.
+// used for each kind of file dialog, the window's size and place, the preview's view, zoom and Live
+// switch, the recent covers and the save dialog's file type.
 namespace settings {
 
 // The kinds of file a dialog asks for; each keeps its own last folder.
@@ -22,6 +27,18 @@ void rememberFolder(FolderKind kind, const QString& chosenFile);
 // The window's geometry and the preview's view and zoom pickers.
 void saveWindow(const TForm1& form);
 void restoreWindow(TForm1& form);
+
+// Whether the preview follows every edit ("Live"); off until the user turns it on.
+bool livePreview();
+void setLivePreview(bool on);
+
+// The cover files last opened or saved, newest first, as stored (existing or not).
+QStringList recentCovers();
+void setRecentCovers(const QStringList& paths);
+
+// The file type last chosen in the save dialog; nothing before the first choice.
+std::optional<SaveType> lastSaveType();
+void rememberSaveType(SaveType type);
 
 } // namespace settings
 } // namespace pw

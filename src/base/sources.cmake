@@ -3,6 +3,7 @@
 set(PW_LAYER_SOURCES
   error.h error.cpp
   regular_file.h regular_file.cpp
+  picture_limit.h picture_limit.cpp
   ansi_text.h ansi_text.cpp
   byte_io.h
 )

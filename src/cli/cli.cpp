@@ -18,6 +18,25 @@ bool isBatchInvocation(const QStringList& args) {
 
 namespace {
 
+// A message for the terminal: control characters but the line ends and tab written out as \xNN
+// (\uNNNN for C1), so that text from a file or a server can neither retitle nor clear the user's
+// terminal. The designed JPEG message holds "\n\r", which stays as it is.
+QString terminalSafe(const QString& text) {
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == u'\t' || (u >= 0x20 && u < 0x7F) || u > 0x9F) {
+            safe += c;
+        } else if (u < 0x80) {
+            safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        } else {
+            safe += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return safe;
+}
+
 void buildParser(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("Designs and prints CD jewel-case covers."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -50,7 +69,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
-        out << "Platterwise " << versionText() << "\n";
+        out << "Platterwise " << programVersionText() << "\n";
         return 0;
     }
     const QStringList files = parser.positionalArguments();
@@ -93,14 +112,14 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
             step->run(job);
         }
     } catch (const UsageError& e) {
-        err << e.message() << "\n"
+        err << terminalSafe(e.message()) << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;
     } catch (const AlbumChoiceNeeded& e) {
-        err << e.message() << "\n";
+        err << terminalSafe(e.message()) << "\n";
         return 3;
     } catch (const std::exception& e) {
-        err << errorMessage(e) << "\n";
+        err << terminalSafe(errorMessage(e)) << "\n";
         return 1;
     }
     out.flush();

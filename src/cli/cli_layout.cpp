@@ -3,8 +3,9 @@
 #include "layout/composition.h"
 #include "layout/layout_form.h"
 #include "layout/preview_control.h"
+#include "platform/atomic_file.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <QSet>
 
 namespace pw::cli {
@@ -99,10 +100,26 @@ void checkExportOptions(const QCommandLineParser& parser) {
     zoomOption(parser);
 }
 
+void warnCutText(BatchJob& job, const TextFit& fit, const QString& output) {
+    for (const char* first : {"export-pdf", "export-png", "print"}) {
+        if (job.parser.isSet(QLatin1String(first))) {
+            if (output != QLatin1String(first)) {
+                return; // an earlier output has warned
+            }
+            break;
+        }
+    }
+    for (const QString& warning : fit.warnings()) {
+        job.err << QStringLiteral("Warning: %1\n").arg(warning);
+    }
+    job.err.flush();
+}
+
 void exportPng(BatchJob& job) {
     const PreviewView view = viewOption(job.parser);
     const int zoom = zoomOption(job.parser);
     const QString path = job.parser.value(QStringLiteral("export-png")) + QStringLiteral(".png");
+    warnCutText(job, job.session.composePages().textFit, QStringLiteral("export-png"));
     job.require(job.session.exportPng(path, view, zoom)); // batch mode shows no track list box
 }
 

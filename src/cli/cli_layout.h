@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli.h"
+#include "layout/text_fit.h"
 
 namespace pw::cli {
 
@@ -12,6 +13,11 @@ void applyPrintTracks(BatchJob& job);
 // --export-png PREFIX [--view front-back|inlay] [--zoom 25|50|75|100]: the preview image, as the
 // designer shows it, written atomically to PREFIX.png.
 void exportPng(BatchJob& job);
+// One warning on standard error for each text the composed cover cuts (title, subtitle, spine text,
+// listing), given by the first of --export-pdf, --export-png and --print that runs, since all of them
+// compose the same document.
+void warnCutText(BatchJob& job, const TextFit& fit, const QString& output);
+
 // Checks --view and --zoom before anything runs.
 void checkExportOptions(const QCommandLineParser& parser);
 

@@ -7,6 +7,7 @@
 #include "base/ansi_text.h"
 #include "document/cover_file.h"
 #include "document/document_fields.h"
+#include "pictures/picture_fit.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 #include "tracks/audio_cd.h"
@@ -130,6 +131,40 @@ void clearPictures(BatchJob& job) {
     }
 }
 
+// SIDE=MODE of --fit.
+std::pair<Side, PictureFit> fitArgument(const QString& value) {
+    const qsizetype eq = value.indexOf(QLatin1Char('='));
+    const std::optional<Side> side = sideFromName(eq < 0 ? QString() : value.left(eq));
+    const std::optional<PictureFit> fit = pictureFitFromName(eq < 0 ? QString() : value.mid(eq + 1));
+    if (!side || !fit) {
+        throw UsageError(
+            QStringLiteral("--fit needs SIDE=MODE with SIDE front, back or inlay and MODE stretch, fill or fit, "
+                           "got \"%1\".")
+                .arg(value));
+    }
+    return {*side, *fit};
+}
+
+// Each side once: two fits for one side would leave only the last.
+void checkFitArguments(const QCommandLineParser& parser) {
+    QList<Side> seen;
+    for (const QString& value : parser.values(QStringLiteral("fit"))) {
+        const Side side = fitArgument(value).first;
+        if (seen.contains(side)) {
+            throw UsageError(QStringLiteral("--fit may be given once for each side."));
+        }
+        seen << side;
+    }
+}
+
+// After every other edit, so that the fit sees the side's last picture and colour.
+void fitPictures(BatchJob& job) {
+    for (const QString& value : job.parser.values(QStringLiteral("fit"))) {
+        const auto [side, fit] = fitArgument(value);
+        job.edit(QStringLiteral("Picture fit"), [side, fit](CoverDocument& d) { setPictureFit(d, side, fit); });
+    }
+}
+
 // The save goes on; each field whose characters the code page cannot hold is named on standard error.
 void warnLossyText(BatchJob& job) {
     for (const LossyField& f : lossyTextFields(job.doc())) {
@@ -245,6 +280,15 @@ const std::vector<CliOption>& optionTable() {
          157,
          cdTextLookup,
          checkCdTextOptions},
+        {{QStringLiteral("fit")},
+         QStringLiteral("SIDE=MODE"),
+         QStringLiteral("Fit the picture of a side to its box: stretch (as designed), fill (cover the box, "
+                        "centred, the overflow cropped) or fit (inside the box, centred, on the side's colour); "
+                        "repeatable for different sides."),
+         190,
+         fitPictures,
+         checkFitArguments,
+         true},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),

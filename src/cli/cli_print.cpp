@@ -1,5 +1,6 @@
 #include "cli/cli_print.h"
 
+#include "cli/cli_layout.h"
 #include "layout/composition.h"
 
 namespace pw::cli {
@@ -31,6 +32,7 @@ void checkPrint(const QCommandLineParser& parser) {
 }
 
 void exportPdfOption(BatchJob& job) {
+    warnCutText(job, job.session.composePages().textFit, QStringLiteral("export-pdf"));
     job.require(job.session.exportPdf(job.parser.value(QStringLiteral("export-pdf"))));
 }
 
@@ -44,6 +46,7 @@ void printOption(BatchJob& job) {
         throw Error(QStringLiteral("This program was built without printing."));
     }
     ComposedPages pages = job.session.composePages();
+    warnCutText(job, pages.textFit, QStringLiteral("print"));
     print(pages, job.parser.value(QStringLiteral("print")));
 }
 

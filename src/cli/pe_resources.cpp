@@ -108,14 +108,19 @@ std::vector<PeResources::Entry> PeResources::directory(std::uint32_t offset) con
 }
 
 QByteArrayView PeResources::firstLanguage(std::uint32_t directoryOffset) const {
-    const std::vector<Entry> languages = directory(directoryOffset);
-    if (languages.empty()) {
+    // Only the first entry is needed: the directory is checked to lie in the tree, but not read
+    // whole, so a directory of many languages shared by many resources costs nothing per resource.
+    const QByteArrayView head = inTree(directoryOffset, 16);
+    const std::uint32_t count = std::uint32_t(u16(head, 12)) + u16(head, 14);
+    if (count == 0) {
         return {};
     }
-    if (languages.front().offset & HighBit) {
+    const QByteArrayView list = inTree(directoryOffset + 16, count * 8);
+    const std::uint32_t first = u32(list, 4);
+    if (first & HighBit) {
         damaged(); // a fourth level: not a resource tree
     }
-    const QByteArrayView data = inTree(languages.front().offset, 16);
+    const QByteArrayView data = inTree(first, 16);
     return atRva(u32(data, 0), u32(data, 4));
 }
 

@@ -2,11 +2,10 @@
 
 #include "base/byte_io.h"
 #include "base/error.h"
+#include "base/regular_file.h"
 #include "cli/pe_resources.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 namespace pw {
@@ -21,19 +20,7 @@ constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 }
 
 std::optional<QByteArray> readSmallFile(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > MaxFileSize) {
-        return std::nullopt; // absent, a folder, a device or a pipe, or far too large
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QByteArray bytes = file.read(MaxFileSize + 1);
-    if (bytes.size() > MaxFileSize) {
-        return std::nullopt;
-    }
-    return bytes;
+    return readSmallRegularFile(path, MaxFileSize);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "cli/version.h"
 
+#include "base/error.h"
 #include "cli/file_version_record.h"
+#include "document/mapped_file.h"
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace pw {
@@ -19,16 +21,23 @@ QString FileVersionText(const QString& fileName) {
     if (!QFileInfo(fileName).isFile()) {
         return {}; // absent, a folder, a device or a pipe
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0) {
+    try {
+        // Mapped, not read: the reader touches only the headers and the record. A file shortened by
+        // another program meanwhile reads as zeros past its end and has no record.
+        const MappedFile file(fileName, fileName);
+        if (!file.isMapped()) {
+            return {};
+        }
+        const QString text = FileVersionRecord::read(QByteArrayView(file.bytes())).text();
+        return file.changedWhileRead() ? QString() : text;
+    } catch (const Error&) {
         return {};
     }
-    // Mapped, not read: the reader touches only the headers and the record.
-    const uchar* bytes = file.map(0, file.size());
-    if (!bytes) {
-        return {};
-    }
-    return FileVersionRecord::read(QByteArrayView(bytes, file.size())).text();
+}
+
+QString programVersionText() {
+    const QString recorded = FileVersionText(QCoreApplication::applicationFilePath());
+    return recorded.isEmpty() ? versionText() : recorded;
 }
 
 } // namespace pw

@@ -13,4 +13,8 @@ QString versionText();
 // build writes from the same numbers as versionText().
 QString FileVersionText(const QString& fileName);
 
+// The version text of the running program as its file's version record holds it, as the about box
+// shows it: what --version prints. The numbers the build gave when the record cannot be read.
+QString programVersionText();
+
 } // namespace pw

@@ -1,6 +1,7 @@
 #include "document/bmp_reader.h"
 
 #include "base/byte_io.h"
+#include "base/picture_limit.h"
 #include "document/file_errors.h"
 
 #include <bit>
@@ -159,13 +160,16 @@ Layout readLayout(const FileBytes& f) {
     if ((l.coding == Rle8 || l.coding == Rle4) && pixels > MaxRunLengthPixels) {
         invalid();
     }
-    if (pixels > MaxPixels) {
+    if (pixels > std::min(MaxPixels, maxPicturePixels())) {
         // Too large to hold only when the file really has its rows; otherwise it is simply broken.
         const qint64 rowBytes = ((l.width * l.bitsPerPixel + 31) / 32) * 4;
         const bool rowsPresent = l.coding != Rle8 && l.coding != Rle4 && l.pixelOffset >= 0 &&
                                  l.pixelOffset <= f.size && (f.size - l.pixelOffset) / rowBytes >= l.height;
-        if (rowsPresent) {
+        if (rowsPresent && pixels > MaxPixels) {
             tooLarge(l);
+        }
+        if (rowsPresent) {
+            throw PictureOverLimit(l.width, l.height);
         }
         invalid();
     }
@@ -417,7 +421,7 @@ struct Channel {
     }
     // Each channel scaled to 8 bits by value × 255 / max, rounded: a 5-bit 31 is 255, 16 is 132.
     int value(std::uint32_t px) const {
-        return max == 0 ? 0 : int((((px & mask) >> shift) * 255 + max / 2) / max);
+        return max == 0 ? 0 : int((std::uint64_t((px & mask) >> shift) * 255 + max / 2) / max);
     }
 };
 

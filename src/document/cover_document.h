@@ -40,17 +40,39 @@ struct TrackEntry {
     bool operator==(const TrackEntry&) const = default;
 };
 
+// How a side's picture is made to fit its box: stretched over it (as designed), scaled to cover it with
+// the overflow cropped (Fill), or scaled to lie inside it on the side's colour (Fit).
+enum class PictureFit { Stretch = 0, Fill = 1, Fit = 2 };
+
 // One side's picture. The side counts as holding a picture exactly when pictureSource is not empty:
 // a file path, "//scan", or "x" for a picture read back from a cover file.
 struct PictureSlot {
     QString pictureSource;
-    QImage image; // the picture as read, at its own resolution and pixel format
+    QImage image; // the picture as drawn and saved, at its own resolution and pixel format
+
+    // The picture as read before a fit made `image` from it, kept for this run only (cover files store
+    // `image`) so that the fit can be changed again. It belongs to `image` only while image's cache key
+    // is fittedKey: a path that puts in a new image without knowing of fits (a cover file, a scan)
+    // leaves a picture taken as it is.
+    QImage original;
+    PictureFit fit = PictureFit::Stretch;
+    qint64 fittedKey = 0;
 
     bool present() const { return !pictureSource.isEmpty(); }
+    // The fit that made `image`; Stretch for a picture taken as it is.
+    PictureFit currentFit() const {
+        return !original.isNull() && !image.isNull() && image.cacheKey() == fittedKey ? fit
+                                                                                     : PictureFit::Stretch;
+    }
+    // The picture `image` was made from: the original while it belongs to image, else image itself.
+    const QImage& asRead() const { return currentFit() == PictureFit::Stretch ? image : original; }
     bool operator==(const PictureSlot&) const = default;
     void clear() {
         pictureSource.clear();
         image = QImage();
+        original = QImage();
+        fit = PictureFit::Stretch;
+        fittedKey = 0;
     }
 };
 

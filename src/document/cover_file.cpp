@@ -5,7 +5,7 @@
 #include "document/cover_format.h"
 #include "document/mapped_file.h"
 #include "platform/cabinet.h"
-#include "platform/unnamed_file.h"
+#include "platform/atomic_file.h"
 
 #include <atomic>
 #include <csignal>
@@ -166,8 +166,8 @@ void removeUnpackFolderNow() noexcept {
 
 void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProgress& progress) {
     requireNameOfItsOwn(path);
-    UnnamedFile out(path);
-    std::optional<UnnamedFile> plain;
+    AtomicFile out(path);
+    std::optional<AtomicFile> plain;
     // A refused write: say which file and why, in the system's words where it gave them.
     const auto failed = [&](const Error& e) {
         QString reason = e.message();

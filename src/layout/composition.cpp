@@ -72,7 +72,7 @@ QString Composition::spineText(const CoverDocument& doc) {
 
 ComposedPages designedPages() {
     TForm2 designed;
-    return ComposedPages{std::move(designed.LightRep1), std::move(designed.LightRep2), std::nullopt, false};
+    return ComposedPages{std::move(designed.LightRep1), std::move(designed.LightRep2), std::nullopt, false, {}};
 }
 
 ComposedPages Composition::compose(const CoverDocument& doc) {
@@ -143,6 +143,7 @@ ComposedPages Composition::compose(const CoverDocument& doc) {
 
     composePictureBox(pages.LightRep2.box(InlayBox::LRImage5), doc.picture(Side::Inlay), doc.inlayColor,
                       doc.inlayBorder);
+    pages.textFit = measureTextFit(doc, page);
     return pages;
 }
 

@@ -2,6 +2,7 @@
 
 #include "document/cover_document.h"
 #include "layout/layout_form.h"
+#include "layout/text_fit.h"
 
 #include <optional>
 #include <QStringList>
@@ -16,6 +17,7 @@ struct ComposedPages {
     // (the "Vypis" box) before the pages are drawn.
     std::optional<QStringList> listing;
     bool inlayPrint = false; // whether the inlay sheet is printed
+    TextFit textFit;         // what of the texts does not fit their boxes
 };
 
 // The designed pages before composition has set anything (what a layout shows before any document).

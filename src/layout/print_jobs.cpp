@@ -5,37 +5,16 @@
 #include "layout/composition.h"
 #include "layout/page_renderer.h"
 #include "layout/scaled_picture_cache.h"
+#include "platform/atomic_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
-#include <sys/stat.h>
 
 namespace pw {
 
 namespace {
-
-// Read and write for everyone the process's umask allows, as a newly created file would be.
-QFile::Permissions newFilePermissions() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFile::Permissions p;
-    const std::pair<mode_t, QFile::Permission> bits[] = {
-        {S_IRUSR, QFile::ReadOwner},  {S_IWUSR, QFile::WriteOwner}, {S_IRGRP, QFile::ReadGroup},
-        {S_IWGRP, QFile::WriteGroup}, {S_IROTH, QFile::ReadOther},  {S_IWOTH, QFile::WriteOther}};
-    for (const auto& [bit, permission] : bits) {
-        if (mode & bit) {
-            p |= permission;
-        }
-    }
-    return p;
-}
 
 QPageLayout sheetLayout(const TLightRep& page) {
     return QPageLayout(QPageSize(QPageSize::A4),
@@ -96,28 +75,14 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint) {
 
 void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi) {
     requireNameOfItsOwn(path);
-    const QFileInfo target(path);
-    QTemporaryFile part(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                        QStringLiteral(".XXXXXX"));
-    if (!part.open()) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, part.errorString()));
-    }
-    {
-        QPdfWriter pdf(&part);
+    // Qt's PDF engine does not report failed writes: the atomic file's device records them, and the
+    // file replaces `path` only when every byte was written.
+    writeFileAtomically(path, [&](QIODevice& device) {
+        QPdfWriter pdf(&device);
         pdf.setResolution(dpi);
         pdf.setCreator(QStringLiteral("Platterwise"));
         writeSheets(pdf, pages, inlayPrint);
-    }
-    if (!part.flush() || part.error() != QFileDevice::NoError) {
-        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, part.errorString()));
-    }
-    const QByteArray from = QFile::encodeName(part.fileName());
-    const QByteArray to = QFile::encodeName(target.absoluteFilePath());
-    const QFile::Permissions permissions = target.exists() ? target.permissions() : newFilePermissions();
-    if (!part.setPermissions(permissions) || std::rename(from.constData(), to.constData()) != 0) {
-        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, qt_error_string(errno)));
-    }
-    part.setAutoRemove(false);
+    });
 }
 
 } // namespace pw

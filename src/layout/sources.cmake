@@ -11,6 +11,7 @@ set(PW_LAYER_SOURCES
   flowing_text.h flowing_text.cpp
   page_renderer.h page_renderer.cpp
   track_listing.h track_listing.cpp
+  text_fit.h text_fit.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp
   print_jobs.h print_jobs.cpp

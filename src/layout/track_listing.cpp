@@ -35,8 +35,12 @@ ListingColumns assignListing(const QList<TrackEntry>& tracks, int trackListStyle
         const QString line = QString::number(i + 1) + QLatin1Char('.') + display + sep;
         if (trackListStyle == 2 || running < firstHeight) {
             cols.first += line;
+            cols.firstEnds.append(cols.first.size());
         } else if (running - firstHeight < secondHeight) {
             cols.second += line;
+            cols.secondEnds.append(cols.second.size());
+        } else {
+            ++cols.leftOut;
         }
     }
     return cols;

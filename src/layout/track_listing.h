@@ -22,6 +22,10 @@ QString listingSeparator(int trackListStyle);
 struct ListingColumns {
     QString first;
     QString second;
+    // Where each entry's text ends in its column, in entry order.
+    QList<qsizetype> firstEnds;
+    QList<qsizetype> secondEnds;
+    int leftOut = 0; // flagged entries that style 1 had no room for
 };
 
 // Puts the flagged entries into the columns, each as its position in the whole list, ".", its display

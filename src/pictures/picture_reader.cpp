@@ -1,8 +1,10 @@
 #include "pictures/picture_reader.h"
 
 #include "base/error.h"
+#include "base/picture_limit.h"
 #include "base/regular_file.h"
 #include "document/bmp_reader.h"
+#include "document/mapped_file.h"
 #include "platform/jpeg_decoder.h"
 
 #include <QBuffer>
@@ -15,33 +17,32 @@ namespace pw {
 
 namespace {
 
-// The file's bytes: mapped where the system allows it, read in otherwise.
+// The file's bytes: mapped where the system allows it (guarded against the file being shortened by
+// another program meanwhile), read in otherwise.
 class FileBytes {
 public:
-    explicit FileBytes(const QString& path) : m_file(path) {
-        requireRegularFile(path);
-        if (!m_file.open(QIODevice::ReadOnly)) {
-            throw FileError(QStringLiteral("Cannot open file \"%1\". %2")
-                                .arg(QDir::toNativeSeparators(path), m_file.errorString()));
+    explicit FileBytes(const QString& path) : m_file(regularFile(path), path) {
+        if (m_file.isMapped()) {
+            m_view = QByteArrayView(m_file.bytes());
+            return;
         }
-        const qint64 size = m_file.size();
-        if (size > 0) {
-            if (uchar* p = m_file.map(0, size)) {
-                m_view = QByteArrayView(reinterpret_cast<const char*>(p), size);
-                return;
-            }
-        }
-        m_copy = m_file.readAll();
-        if (m_file.error() != QFileDevice::NoError) {
+        m_copy = m_file.file().readAll();
+        if (m_file.file().error() != QFileDevice::NoError) {
             throw ReadError();
         }
         m_view = QByteArrayView(m_copy);
     }
 
     QByteArrayView view() const { return m_view; }
+    bool changedWhileRead() const { return m_file.changedWhileRead(); }
 
 private:
-    QFile m_file;
+    static const QString& regularFile(const QString& path) {
+        requireRegularFile(path); // a pipe would block, a device may never end
+        return path;
+    }
+
+    MappedFile m_file;
     QByteArray m_copy;
     QByteArrayView m_view;
 };
@@ -50,40 +51,101 @@ bool isJpegName(const QString& suffix) {
     return suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
 }
 
-QImage readOther(const QString& path, const FileBytes& bytes) {
-    QByteArray data = QByteArray::fromRawData(bytes.view().data(), bytes.view().size());
+enum class Kind { Jpeg, Bitmap, Other };
+
+// The reader is chosen by the file's first bytes, never by its name.
+Kind kindOf(QByteArrayView bytes) {
+    if (bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF) {
+        return Kind::Jpeg;
+    }
+    if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        return Kind::Bitmap;
+    }
+    return Kind::Other;
+}
+
+[[noreturn]] void notAPicture(const QString& path, const QString& reason) {
+    throw Error(QStringLiteral("\"%1\" is not a picture Platterwise can read (%2).")
+                    .arg(QDir::toNativeSeparators(path), reason),
+                "EInvalidGraphic");
+}
+
+// Everything else Qt reads (PNG, GIF, ...), with its allocation limit raised to the picture limit the
+// other readers use and the declared size checked first.
+QImage readOther(const QString& path, QByteArrayView bytes) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    // A JPEG or a bitmap under another name still goes through our own readers.
-    if (reader.format() == "jpeg" || reader.format() == "jpg") {
-        return decodeJpeg(bytes.view());
+    if (reader.format().isEmpty()) {
+        notAPicture(path, QStringLiteral("its content is no picture format Platterwise knows"));
     }
-    if (reader.format() == "bmp") {
-        return readBmp(bytes.view().data(), bytes.view().size());
+    const QSize declared = reader.size();
+    if (declared.isValid()) {
+        requirePictureWithinLimit(declared.width(), declared.height());
     }
+    // Four bytes a pixel, in megabytes, as Qt counts them.
+    QImageReader::setAllocationLimit(int(std::min<qint64>(maxPicturePixels() * 4 / (1024 * 1024) + 1, 1 << 30)));
     QImage img = reader.read();
     if (img.isNull()) {
-        throw Error(QStringLiteral("\"%1\" is not a picture Platterwise can read (%2).")
-                        .arg(QDir::toNativeSeparators(path), reader.errorString()),
-                    "EInvalidGraphic");
+        notAPicture(path, reader.errorString());
     }
     return img;
+}
+
+QImage readBytes(const QString& path, QByteArrayView bytes) {
+    switch (kindOf(bytes)) {
+    case Kind::Jpeg:
+        try {
+            return decodeJpeg(bytes);
+        } catch (const JpegTruncated&) {
+            throw Error(QStringLiteral("The picture file \"%1\" is damaged: its data ends before the picture "
+                                       "does.")
+                            .arg(QDir::toNativeSeparators(path)),
+                        "EInvalidGraphic");
+        }
+    case Kind::Bitmap:
+        // Too short for the file header and the smallest bitmap header: no bitmap at all.
+        if (bytes.size() < 14 + 12 && isJpegName(QFileInfo(path).suffix().toLower())) {
+            return decodeJpeg(bytes);
+        }
+        return readBmp(bytes.data(), bytes.size());
+    case Kind::Other:
+        break;
+    }
+    // A name that promises a JPEG keeps the JPEG reader's own failure for data that no reader knows.
+    if (isJpegName(QFileInfo(path).suffix().toLower())) {
+        QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        if (QImageReader(&buffer).format().isEmpty()) {
+            return decodeJpeg(bytes);
+        }
+    }
+    return readOther(path, bytes);
 }
 
 } // namespace
 
 QImage readPictureFile(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
     const FileBytes bytes(path);
-    if (isJpegName(suffix)) {
-        return decodeJpeg(bytes.view());
+    // A file shortened by another program while it is read yields zeros past its new end: whatever the
+    // reader made of them, the read fails as a changed file.
+    QImage img;
+    try {
+        img = readBytes(path, bytes.view());
+    } catch (const Error&) {
+        if (!bytes.changedWhileRead()) {
+            throw;
+        }
     }
-    if (suffix == QLatin1String("bmp")) {
-        return readBmp(bytes.view().data(), bytes.view().size());
+    if (bytes.changedWhileRead()) {
+        throw ReadError(QStringLiteral("The file \"%1\" was changed by another program while it was being read.")
+                            .arg(QDir::toNativeSeparators(path)));
     }
-    return readOther(path, bytes);
+    return img;
 }
 
 QStringList otherPicturePatterns() {

@@ -6,10 +6,13 @@
 
 namespace pw {
 
-// Reads a picture file, the kind chosen by the name's extension: ".jpg" and ".jpeg" through the JPEG
-// library (decoded at full size to 24-bit colour), ".bmp" through the bitmap reader of cover files,
-// any other name by the picture formats Qt reads (PNG, GIF, ...). Throws the reader's error: a file
-// that cannot be opened, "JPEG error #N", "Bitmap image is not valid", or an unknown format.
+// Reads a picture file, the reader chosen by the file's first bytes (the name does not count): JPEG
+// through the JPEG library (decoded at full size to 24-bit colour), bitmaps through the bitmap reader
+// of cover files, anything else by the picture formats Qt reads (PNG, GIF, ...). Data that no reader
+// knows in a file named ".jpg" or ".jpeg" goes to the JPEG reader, whose failure has a message of its
+// own. Throws the reader's error: a file that cannot be opened, "JPEG error #N", a damaged (cut short)
+// JPEG, "Bitmap image is not valid", a picture beyond the pixel limit (base/picture_limit.h), a file
+// changed by another program while it was read, or a file that is no picture.
 QImage readPictureFile(const QString& path);
 
 // The name patterns of the further formats readPictureFile takes ("*.png", "*.gif", ...).

@@ -1,10 +1,21 @@
 #include "pictures/picture_slots.h"
 
+#include "pictures/picture_fit.h"
 #include "pictures/picture_reader.h"
 
 #include <QFileInfo>
 
 namespace pw {
+
+namespace {
+
+// The fit a new picture of the side gets: the one of the picture it replaces, or on an empty side the
+// one chosen there.
+PictureFit chosenFit(const PictureSlot& slot) {
+    return slot.image.isNull() ? slot.fit : slot.currentFit();
+}
+
+} // namespace
 
 std::optional<Side> sideFromLetter(QChar letter) {
     switch (letter.toUpper().unicode()) {
@@ -33,8 +44,10 @@ std::optional<Side> sideFromName(const QString& name) {
 void loadPictureFile(CoverDocument& doc, Side side, const QString& path) {
     QImage image = readPictureFile(path);
     PictureSlot& slot = doc.picture(side);
+    const PictureFit fit = chosenFit(slot);
     slot.image = std::move(image);
     slot.pictureSource = QFileInfo(path).absoluteFilePath();
+    setPictureFit(doc, side, fit);
 }
 
 void clearPicture(CoverDocument& doc, Side side) {
@@ -46,8 +59,10 @@ void setScannedPicture(CoverDocument& doc, Side side, const QImage& image) {
         return;
     }
     PictureSlot& slot = doc.picture(side);
+    const PictureFit fit = chosenFit(slot);
     slot.image = image;
     slot.pictureSource = ScannedSource;
+    setPictureFit(doc, side, fit);
 }
 
 } // namespace pw

@@ -17,13 +17,15 @@ std::optional<Side> sideFromLetter(QChar letter);
 std::optional<Side> sideFromName(const QString& name);
 
 // Reads the file into a new picture and, only when that succeeds, makes it the side's picture with the
-// file's full path as its source. A failed read throws and leaves the document as it was.
+// file's full path as its source. A failed read throws and leaves the document as it was. A side that
+// fits its picture (Fill, Fit) fits the new one the same way.
 void loadPictureFile(CoverDocument& doc, Side side, const QString& path);
 
 // Empties the side: no picture, empty source.
 void clearPicture(CoverDocument& doc, Side side);
 
-// Makes a scanned image the side's picture (source "//scan"). A null image changes nothing.
+// Makes a scanned image the side's picture (source "//scan"), fitted as the side's picture was. A null
+// image changes nothing.
 void setScannedPicture(CoverDocument& doc, Side side, const QImage& image);
 
 } // namespace pw

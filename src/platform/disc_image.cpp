@@ -1,5 +1,6 @@
 #include "platform/disc_image.h"
 
+#include "base/regular_file.h"
 #include "platform/cd_device.h"
 
 #include <QDir>
@@ -14,16 +15,19 @@ namespace {
 
 constexpr qint64 MaxSheetSize = 1 << 20;
 
-// The sheet's bytes as Latin-1 text, so that names go back to bytes unchanged.
+// The sheet's bytes as Latin-1 text, so that names go back to bytes unchanged. Only a regular file
+// of at most a megabyte is read: a pipe or a device would never end.
 QString readSheet(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw CdError(QStringLiteral("Cannot open the disc image \"%1\": %2").arg(path, file.errorString()));
+    const QFileInfo info(path);
+    if (info.exists() && (!info.isFile() || info.size() > MaxSheetSize)) {
+        throw CdError(info.isFile() ? QStringLiteral("\"%1\" is too large for a disc image's sheet.").arg(path)
+                                    : QStringLiteral("The disc image \"%1\" is not a regular file.").arg(path));
     }
-    if (file.size() > MaxSheetSize) {
-        throw CdError(QStringLiteral("\"%1\" is too large for a disc image's sheet.").arg(path));
+    const std::optional<QByteArray> bytes = readSmallRegularFile(path, MaxSheetSize);
+    if (!bytes) {
+        throw CdError(QStringLiteral("Cannot read the disc image \"%1\".").arg(path));
     }
-    return QString::fromLatin1(file.readAll());
+    return QString::fromLatin1(*bytes);
 }
 
 // A name relative to the sheet's folder. Sheets written on other systems often carry a Windows path
@@ -41,7 +45,13 @@ QString resolvedName(const QString& latin1Name, const QDir& folder) {
 }
 
 void requireFile(const QString& dataPath, const QString& sheetPath) {
-    if (!QFileInfo(dataPath).isFile()) {
+    const QFileInfo info(dataPath);
+    if (info.exists() && !info.isFile()) {
+        // A device or a pipe as data file: reading it could take for ever, or a device's data.
+        throw CdError(QStringLiteral("The data file \"%1\" of the disc image \"%2\" is not a regular file.")
+                          .arg(dataPath, sheetPath));
+    }
+    if (!info.isFile()) {
         throw CdError(QStringLiteral("The data file \"%1\" of the disc image \"%2\" does not exist.")
                           .arg(dataPath, sheetPath));
     }
@@ -51,7 +61,11 @@ void requireFile(const QString& dataPath, const QString& sheetPath) {
 
 DiscImage::DiscImage(const QString& sheetPath)
     : m_sheetPath(QFileInfo(sheetPath).absoluteFilePath()), m_dir(std::make_unique<QTemporaryDir>()) {
-    if (!QFileInfo(m_sheetPath).isFile()) {
+    const QFileInfo sheet(m_sheetPath);
+    if (sheet.exists() && !sheet.isFile()) {
+        throw CdError(QStringLiteral("The disc image \"%1\" is not a regular file.").arg(sheetPath));
+    }
+    if (!sheet.isFile()) {
         throw CdError(QStringLiteral("The disc image \"%1\" does not exist.").arg(sheetPath));
     }
     if (!m_dir->isValid()) {

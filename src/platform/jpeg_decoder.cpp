@@ -1,5 +1,7 @@
 #include "platform/jpeg_decoder.h"
 
+#include "base/picture_limit.h"
+
 #include <csetjmp>
 #include <cstdio> // the library's header needs FILE and size_t first
 #include <jerror.h>
@@ -21,6 +23,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     int code = 0;
+    bool pastHeader = false; // a stream cut short in its header is the library's own failure
     char text[JMSG_LENGTH_MAX] = {};
 };
 
@@ -31,9 +34,26 @@ void onError(j_common_ptr info) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings (a stream cut short, bad data in a scan) are not printed; the library goes on as it
-// decides, filling what it cannot decode.
+// Warnings are not printed. Bad data inside a scan is left to the library, which fills what it cannot
+// decode; a stream cut short before its last row of blocks ends the decoding at once, as a damaged
+// file: the library would otherwise go on filling the whole declared picture with grey.
 void onMessage(j_common_ptr) {}
+
+void onEmit(j_common_ptr info, int level) {
+    auto* err = reinterpret_cast<ErrorManager*>(info->err);
+    // The decoder reads a little ahead, so the end of the data is met in the last row of blocks even
+    // when only the end marker is missing: that is no damage.
+    const auto* d = reinterpret_cast<j_decompress_ptr>(info);
+    if (level < 0 && err->pastHeader && err->pub.msg_code == JWRN_JPEG_EOF &&
+        d->input_iMCU_row + 1 < d->total_iMCU_rows) {
+        err->code = JWRN_JPEG_EOF;
+        (*err->pub.format_message)(info, err->text);
+        std::longjmp(err->jump, 1);
+    }
+    if (level < 0) {
+        ++info->err->num_warnings;
+    }
+}
 
 struct Decoder {
     jpeg_decompress_struct info{};
@@ -46,6 +66,7 @@ struct Decoder {
         info.err = jpeg_std_error(&err.pub);
         err.pub.error_exit = onError;
         err.pub.output_message = onMessage;
+        err.pub.emit_message = onEmit;
     }
     ~Decoder() { jpeg_destroy_decompress(&info); }
     Decoder(const Decoder&) = delete;
@@ -100,11 +121,6 @@ int findOrientation(const jpeg_decompress_struct& info) {
 
 bool allocate(Decoder& d) {
     const qint64 w = d.info.output_width, h = d.info.output_height;
-    // A header can claim 65500 × 65500 pixels in a few bytes; beyond a quarter of a gigapixel the
-    // picture is refused before anything is allocated.
-    if (w * h > (qint64(1) << 28)) {
-        return false;
-    }
     d.image = QImage(int(w), int(h), QImage::Format_RGB888);
     if (d.image.isNull()) {
         return false;
@@ -148,7 +164,9 @@ void readRows(Decoder& d) {
     }
 }
 
-// Returns 0, or the library's message code of the failure. Nothing in this frame has a destructor:
+constexpr int OverLimit = -1;
+
+// Returns 0, OverLimit, or the library's message code of the failure. Nothing in this frame has a destructor:
 // the library leaves it by longjmp.
 int run(Decoder& d, const uchar* data, unsigned long size) {
     if (setjmp(d.err.jump)) {
@@ -158,6 +176,13 @@ int run(Decoder& d, const uchar* data, unsigned long size) {
     jpeg_mem_src(&d.info, data, size);
     jpeg_save_markers(&d.info, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&d.info, TRUE);
+    // A header can claim 65500 × 65500 pixels in a few bytes: such a picture is refused here, before
+    // the library allocates anything for it.
+    if (d.info.image_width > 0 && d.info.image_height > 0 &&
+        qint64(d.info.image_width) > maxPicturePixels() / qint64(d.info.image_height)) {
+        return OverLimit;
+    }
+    d.err.pastHeader = true;
     d.orientation = findOrientation(d.info);
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
@@ -171,6 +196,7 @@ int run(Decoder& d, const uchar* data, unsigned long size) {
         return JERR_OUT_OF_MEMORY;
     }
     readRows(d);
+    d.err.pastHeader = false; // every row is there: a missing end marker alone does no harm
     jpeg_finish_decompress(&d.info);
     return 0;
 }
@@ -205,6 +231,12 @@ QImage decodeJpeg(QByteArrayView data, bool honourOrientation) {
     const auto* bytes = data.isEmpty() ? nothing : reinterpret_cast<const uchar*>(data.data());
     const int code =
         run(*d, bytes, data.isEmpty() ? sizeof nothing : static_cast<unsigned long>(data.size()));
+    if (code == OverLimit) {
+        throw PictureOverLimit(d->info.image_width, d->info.image_height);
+    }
+    if (code == JWRN_JPEG_EOF) {
+        throw JpegTruncated();
+    }
     if (code != 0) {
         throw JpegError(code, QString::fromLocal8Bit(d->err.text));
     }

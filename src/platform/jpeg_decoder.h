@@ -22,10 +22,20 @@ private:
     QString m_detail;
 };
 
+// A JPEG stream that ends before its picture does: a file cut short or damaged.
+class JpegTruncated : public Error {
+public:
+    JpegTruncated()
+        : Error(QStringLiteral("The JPEG data ends before the picture does: the file is damaged."),
+                "EInvalidGraphic") {}
+};
+
 // Decodes a JPEG stream at full size into 24-bit RGB (Format_RGB888) with the library's most accurate
 // settings. The header is read first and must announce an image. Grey pictures come back as RGB too;
 // CMYK ones are converted. When `honourOrientation` is set, the picture is turned as its EXIF
-// orientation tag says, so that a camera picture stands upright.
+// orientation tag says, so that a camera picture stands upright. Throws JpegError, JpegTruncated
+// when the data ends before the picture, and PictureOverLimit (base/picture_limit.h) when the header
+// declares more pixels than the limit, before anything is allocated for them.
 QImage decodeJpeg(QByteArrayView data, bool honourOrientation = true);
 
 } // namespace pw

@@ -6,8 +6,10 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QMutex>
+#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -67,6 +69,35 @@ int retryAfterSeconds(const QByteArray& value) {
 
 } // namespace
 
+namespace {
+
+HttpError tooLargeError(const QString& host, qint64 limit) {
+    return HttpError(QStringLiteral("The reply of the server %1 is larger than %2 KB, more than it can rightly "
+                                    "be; the transfer was stopped")
+                         .arg(host)
+                         .arg(limit / 1024));
+}
+
+} // namespace
+
+namespace {
+
+// The proxy the system names for each request. A server on this machine is reached directly, as
+// browsers do: a proxy elsewhere could not reach it.
+class SystemProxyFactory : public QNetworkProxyFactory {
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+        const QString host = query.peerHostName();
+        if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 ||
+            QHostAddress(host).isLoopback()) {
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        }
+        return QNetworkProxyFactory::systemProxyForQuery(query);
+    }
+};
+
+} // namespace
+
 QtHttpClient::QtHttpClient(QObject* parent)
     : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>()) {
     // The credentials go to the proxy once per request; a proxy that asks again has refused them.
@@ -85,7 +116,9 @@ QtHttpClient::~QtHttpClient() = default;
 void QtHttpClient::applySettings(const HttpSettings& settings) {
     m_settings = settings;
     if (settings.proxyHost.isEmpty()) {
-        m_manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        // No proxy of our own: the system's settings decide (http_proxy, https_proxy and no_proxy, or
+        // the desktop's proxy configuration).
+        m_manager->setProxyFactory(new SystemProxyFactory);
     } else {
         m_manager->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, settings.proxyHost,
                                           static_cast<quint16>(settings.proxyPort), settings.proxyUsername,
@@ -109,6 +142,9 @@ QByteArray QtHttpClient::get(const QString& url) {
     m_proxyCredentialsGiven = false;
     m_outcome = Outcome::Running;
     QNetworkReply* reply = m_manager->get(request);
+    // Read no further ahead than we take: a server that sends more than the limit is held back by the
+    // connection itself until the transfer is stopped.
+    reply->setReadBufferSize(64 * 1024);
     m_running = reply;
 
     QEventLoop loop;
@@ -119,6 +155,31 @@ QByteArray QtHttpClient::get(const QString& url) {
         reply->abort();
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The body is taken as it arrives, so that a reply past the limit is stopped there and never held.
+    QByteArray body;
+    const auto tooLarge = [this, reply] {
+        if (m_outcome == Outcome::Running) {
+            m_outcome = Outcome::TooLarge;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, &loop, [this, reply, tooLarge] {
+        bool known = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > m_replyLimit) {
+            tooLarge();
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, &loop, [this, reply, &body, tooLarge] {
+        if (m_outcome != Outcome::Running) {
+            return;
+        }
+        body += reply->read(m_replyLimit + 1 - body.size());
+        if (body.size() > m_replyLimit) {
+            body = QByteArray();
+            tooLarge();
+        }
+    });
     timer.start(m_timeout);
     if (!reply->isFinished()) {
         loop.exec(); // the wait indicator holds user input back, so that its Cancel works
@@ -139,6 +200,9 @@ QByteArray QtHttpClient::get(const QString& url) {
                             .arg(target.host())
                             .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timeout).count()));
     }
+    if (m_outcome == Outcome::TooLarge) {
+        throw tooLargeError(target.host(), m_replyLimit);
+    }
     if (reply->error() != QNetworkReply::NoError) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const int retryAfter = retryAfterSeconds(reply->rawHeader("Retry-After"));
@@ -147,7 +211,11 @@ QByteArray QtHttpClient::get(const QString& url) {
         }
         throw HttpError(failureText(*reply, url), status, retryAfter);
     }
-    return reply->readAll();
+    body += reply->read(m_replyLimit + 1 - body.size());
+    if (body.size() > m_replyLimit) {
+        throw tooLargeError(target.host(), m_replyLimit);
+    }
+    return body;
 }
 
 void QtHttpClient::waitForTurn(const QString& host) {
@@ -164,16 +232,22 @@ void QtHttpClient::waitForTurn(const QString& host) {
                         503, int(std::chrono::ceil<std::chrono::seconds>(wait).count()));
     }
     m_outcome = Outcome::Running;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(wait);
-    m_waiting = &loop;
-    loop.exec();
-    m_waiting = nullptr;
-    if (m_outcome == Outcome::Cancelled) {
-        throw HttpCancelled();
+    // A precise timer, and the clock asked again: a coarse timer may end a little early, and the
+    // server's limit is counted on its own clock.
+    for (auto left = wait; left.count() > 0;
+         left = std::chrono::ceil<std::chrono::milliseconds>(HostSchedule::instance().nextAllowed(host) - Clock::now())) {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(left);
+        m_waiting = &loop;
+        loop.exec();
+        m_waiting = nullptr;
+        if (m_outcome == Outcome::Cancelled) {
+            throw HttpCancelled();
+        }
     }
 }
 

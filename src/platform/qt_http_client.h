@@ -18,12 +18,18 @@ class QtHttpClient : public QObject, public HttpClient {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds DefaultTimeout{30000};
+    // No CDDB entry comes near a megabyte; a longer reply is refused as soon as it passes the limit.
+    static constexpr qint64 DefaultReplyLimit = 1024 * 1024;
 
     explicit QtHttpClient(QObject* parent = nullptr);
     ~QtHttpClient() override;
 
     void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
     std::chrono::milliseconds timeout() const { return m_timeout; }
+    // The most bytes a reply body may have: a longer one (announced or arriving, chunked or endless)
+    // ends the transfer at once with an HttpError, and what had arrived is let go.
+    void setReplyLimit(qint64 bytes) { m_replyLimit = bytes; }
+    qint64 replyLimit() const { return m_replyLimit; }
 
     void applySettings(const HttpSettings& settings) override;
     QByteArray get(const QString& url) override;
@@ -31,7 +37,7 @@ public:
     void disconnect() override;
 
 private:
-    enum class Outcome { Running, Finished, TimedOut, Cancelled };
+    enum class Outcome { Running, Finished, TimedOut, Cancelled, TooLarge };
 
     QString failureText(QNetworkReply& reply, const QString& url) const;
     // Waits, cancellably, until the host may be asked again (the settings' interval, a Retry-After).
@@ -40,6 +46,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_manager;
     HttpSettings m_settings;
     std::chrono::milliseconds m_timeout = DefaultTimeout;
+    qint64 m_replyLimit = DefaultReplyLimit;
     QNetworkReply* m_running = nullptr;
     QEventLoop* m_waiting = nullptr;
     Outcome m_outcome = Outcome::Running;

@@ -1,6 +1,9 @@
-// The scanner interface on SANE. SANE's handles and types stay in this file.
+// The scanner interface on SANE. SANE's handles and types stay in this file. The library is loaded
+// when the first scan is asked for, not when the program starts: a system without it runs the program
+// all the same, and only scanning says that it is missing.
 #include "platform/scanner.h"
 
+#include <dlfcn.h>
 #include <mutex>
 #include <sane/sane.h>
 #include <vector>
@@ -12,9 +15,69 @@ namespace {
 std::mutex g_mutex;
 int g_users = 0;
 ScannerSystemFactory g_factory;
+QByteArray g_libraryName = DefaultScannerLibrary;
+
+// The entry points of the loaded library.
+struct SaneApi {
+    decltype(&::sane_init) init = nullptr;
+    decltype(&::sane_exit) exit = nullptr;
+    decltype(&::sane_get_devices) get_devices = nullptr;
+    decltype(&::sane_open) open = nullptr;
+    decltype(&::sane_close) close = nullptr;
+    decltype(&::sane_get_option_descriptor) get_option_descriptor = nullptr;
+    decltype(&::sane_control_option) control_option = nullptr;
+    decltype(&::sane_get_parameters) get_parameters = nullptr;
+    decltype(&::sane_start) start = nullptr;
+    decltype(&::sane_read) read = nullptr;
+    decltype(&::sane_cancel) cancel = nullptr;
+    decltype(&::sane_strstatus) strstatus = nullptr;
+};
+
+SaneApi g_api;
+void* g_library = nullptr;
+
+template <typename F> bool resolve(void* library, F& entry, const char* name) {
+    entry = reinterpret_cast<F>(::dlsym(library, name));
+    return entry != nullptr;
+}
+
+// Loads the library once; it stays loaded for the rest of the run (backends keep threads and handlers
+// of their own). Throws NoScannerSupport when it is missing or lacks an entry point. Called with
+// g_mutex held.
+void loadSane() {
+    if (g_library) {
+        return;
+    }
+    void* library = ::dlopen(g_libraryName.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        throw NoScannerSupport(QString::fromLocal8Bit(::dlerror()));
+    }
+    SaneApi api;
+    const bool complete =
+        resolve(library, api.init, "sane_init") && resolve(library, api.exit, "sane_exit") &&
+        resolve(library, api.get_devices, "sane_get_devices") && resolve(library, api.open, "sane_open") &&
+        resolve(library, api.close, "sane_close") &&
+        resolve(library, api.get_option_descriptor, "sane_get_option_descriptor") &&
+        resolve(library, api.control_option, "sane_control_option") &&
+        resolve(library, api.get_parameters, "sane_get_parameters") &&
+        resolve(library, api.start, "sane_start") && resolve(library, api.read, "sane_read") &&
+        resolve(library, api.cancel, "sane_cancel") && resolve(library, api.strstatus, "sane_strstatus");
+    if (!complete) {
+        const QString detail = QString::fromLocal8Bit(::dlerror());
+        ::dlclose(library);
+        throw NoScannerSupport(detail);
+    }
+    g_api = api;
+    g_library = library;
+}
+
+// Only reached through a SaneSystem, which loaded the library first.
+const SaneApi& sane() {
+    return g_api;
+}
 
 QString statusText(SANE_Status status) {
-    return QString::fromLocal8Bit(sane_strstatus(status));
+    return QString::fromLocal8Bit(sane().strstatus(status));
 }
 
 void check(SANE_Status status) {
@@ -89,16 +152,16 @@ class SaneDevice : public ScannerDevice {
 public:
     explicit SaneDevice(SANE_Handle h) : m_handle(h) {}
     ~SaneDevice() override {
-        sane_cancel(m_handle);
-        sane_close(m_handle);
+        sane().cancel(m_handle);
+        sane().close(m_handle);
     }
 
     QList<ScannerOption> options() override {
         QList<ScannerOption> list;
         SANE_Int count = 0;
-        check(sane_control_option(m_handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr));
+        check(sane().control_option(m_handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr));
         for (int i = 1; i < count; ++i) {
-            if (const SANE_Option_Descriptor* d = sane_get_option_descriptor(m_handle, i)) {
+            if (const SANE_Option_Descriptor* d = sane().get_option_descriptor(m_handle, i)) {
                 list << describe(i, *d);
             }
         }
@@ -121,21 +184,21 @@ public:
             }
         }
         SANE_Int info = 0;
-        check(sane_control_option(m_handle, index, SANE_ACTION_SET_VALUE,
-                                  d->type == SANE_TYPE_BUTTON ? nullptr : buffer.data(), &info));
+        check(sane().control_option(m_handle, index, SANE_ACTION_SET_VALUE,
+                                    d->type == SANE_TYPE_BUTTON ? nullptr : buffer.data(), &info));
         return (info & (SANE_INFO_RELOAD_OPTIONS | SANE_INFO_INEXACT)) != 0;
     }
 
     bool setAutomatic(int index) override {
         SANE_Int info = 0;
-        check(sane_control_option(m_handle, index, SANE_ACTION_SET_AUTO, nullptr, &info));
+        check(sane().control_option(m_handle, index, SANE_ACTION_SET_AUTO, nullptr, &info));
         return true;
     }
 
     ScanFrame start() override {
-        check(sane_start(m_handle));
+        check(sane().start(m_handle));
         SANE_Parameters p{};
-        check(sane_get_parameters(m_handle, &p));
+        check(sane().get_parameters(m_handle, &p));
         ScanFrame f;
         static const ScanFrame::Format formats[] = {ScanFrame::Format::Gray, ScanFrame::Format::Rgb,
                                                     ScanFrame::Format::Red, ScanFrame::Format::Green,
@@ -154,8 +217,8 @@ public:
 
     ScanRead read(char* buffer, qint64 max) override {
         SANE_Int got = 0;
-        const SANE_Status s = sane_read(m_handle, reinterpret_cast<SANE_Byte*>(buffer),
-                                        SANE_Int(std::min<qint64>(max, 1 << 30)), &got);
+        const SANE_Status s = sane().read(m_handle, reinterpret_cast<SANE_Byte*>(buffer),
+                                          SANE_Int(std::min<qint64>(max, 1 << 30)), &got);
         switch (s) {
         case SANE_STATUS_GOOD:
             return {ScanRead::Status::Data, got, {}};
@@ -168,11 +231,11 @@ public:
         }
     }
 
-    void cancel() override { sane_cancel(m_handle); }
+    void cancel() override { sane().cancel(m_handle); }
 
 private:
     const SANE_Option_Descriptor* descriptor(int index) {
-        const SANE_Option_Descriptor* d = sane_get_option_descriptor(m_handle, index);
+        const SANE_Option_Descriptor* d = sane().get_option_descriptor(m_handle, index);
         if (!d) {
             throw ScannerError(statusText(SANE_STATUS_INVAL));
         }
@@ -202,7 +265,7 @@ private:
 
     QVariant readValue(int index, const SANE_Option_Descriptor& d) {
         std::vector<char> buffer(size_t(std::max<SANE_Int>(d.size, sizeof(SANE_Word))) + 1, '\0');
-        if (sane_control_option(m_handle, index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) !=
+        if (sane().control_option(m_handle, index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr) !=
             SANE_STATUS_GOOD) {
             return {};
         }
@@ -232,16 +295,17 @@ class SaneSystem : public ScannerSystem {
 public:
     SaneSystem() {
         std::lock_guard lock(g_mutex);
+        loadSane();
         if (g_users == 0) {
             SANE_Int version = 0;
-            check(sane_init(&version, nullptr));
+            check(sane().init(&version, nullptr));
         }
         ++g_users;
     }
     ~SaneSystem() override {
         std::lock_guard lock(g_mutex);
         if (--g_users == 0) {
-            sane_exit();
+            sane().exit();
         }
     }
     SaneSystem(const SaneSystem&) = delete;
@@ -249,7 +313,7 @@ public:
 
     QList<ScannerSource> sources() override {
         const SANE_Device** list = nullptr;
-        check(sane_get_devices(&list, SANE_FALSE));
+        check(sane().get_devices(&list, SANE_FALSE));
         QList<ScannerSource> out;
         for (const SANE_Device** d = list; d && *d; ++d) {
             out << ScannerSource{text((*d)->name), text((*d)->vendor), text((*d)->model), text((*d)->type)};
@@ -259,7 +323,7 @@ public:
 
     std::unique_ptr<ScannerDevice> open(const QString& name) override {
         SANE_Handle h = nullptr;
-        check(sane_open(name.toUtf8().constData(), &h));
+        check(sane().open(name.toUtf8().constData(), &h));
         return std::make_unique<SaneDevice>(h);
     }
 };
@@ -275,6 +339,11 @@ std::unique_ptr<ScannerSystem> openScannerSystem() {
 
 void setScannerSystemFactory(ScannerSystemFactory factory) {
     g_factory = std::move(factory);
+}
+
+void setScannerLibrary(const QByteArray& name) {
+    std::lock_guard lock(g_mutex);
+    g_libraryName = name.isEmpty() ? QByteArray(DefaultScannerLibrary) : name;
 }
 
 int saneUsers() {

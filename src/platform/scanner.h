@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,21 @@ class ScannerError : public Error {
 public:
     explicit ScannerError(const QString& statusText)
         : Error(QStringLiteral("SANE: ") + statusText, "EScannerError") {}
+};
+
+// The scanner library is not installed (or is not one): nothing can be scanned.
+class NoScannerSupport : public Error {
+public:
+    explicit NoScannerSupport(const QString& detail)
+        : Error(QStringLiteral("No scanner support is installed: the scanner library (package libsane1) "
+                               "could not be loaded."),
+                "ENoScannerSupport"),
+          m_detail(detail) {}
+    // What the system said when loading failed.
+    const QString& detail() const { return m_detail; }
+
+private:
+    QString m_detail;
 };
 
 // One scanner the system offers.
@@ -103,9 +119,16 @@ public:
     virtual std::unique_ptr<ScannerDevice> open(const QString& name) = 0;
 };
 
-// Starts the system's scanner interface (SANE), or what setScannerSystemFactory put in its place.
-// Throws ScannerError when it cannot start.
+// Starts the system's scanner interface (SANE), or what setScannerSystemFactory put in its place. The
+// SANE library is loaded on the first call. Throws NoScannerSupport when it is not installed and
+// ScannerError when it cannot start.
 std::unique_ptr<ScannerSystem> openScannerSystem();
+
+// The SANE library that the first scan loads.
+inline constexpr char DefaultScannerLibrary[] = "libsane.so.1";
+// Names another library to load instead, before the first scan (tests: a name that is not installed
+// stands for a system without scanner support); an empty name restores the default.
+void setScannerLibrary(const QByteArray& name);
 
 // Replaces the scanner interface for tests; an empty factory restores SANE.
 using ScannerSystemFactory = std::function<std::unique_ptr<ScannerSystem>()>;

@@ -1,7 +1,7 @@
 # src/platform/: narrow interfaces and their adapters to the system's libraries.
 set(PW_LAYER_SOURCES
   cabinet.h cabinet.cpp
-  unnamed_file.h unnamed_file.cpp
+  atomic_file.h atomic_file.cpp
   busy_cursor.h busy_cursor.cpp
   cd_device.h cd_device.cpp
   disc_image.h disc_image.cpp
@@ -11,4 +11,5 @@ set(PW_LAYER_SOURCES
   jpeg_decoder.h jpeg_decoder.cpp
   scanner.h scanner.cpp
 )
-set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG PkgConfig::SANE)
+# SANE is loaded at run time (scanner.cpp): only its header is used here.
+set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG ${CMAKE_DL_LIBS})

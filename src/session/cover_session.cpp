@@ -3,8 +3,8 @@
 #include "base/error.h"
 #include "layout/composition.h"
 #include "layout/print_jobs.h"
+#include "platform/atomic_file.h"
 
-#include <QSaveFile>
 #include <QSet>
 #include <vector>
 
@@ -225,10 +225,11 @@ bool CoverSession::exportPng(const QString& path, PreviewView view, int zoom) {
         ComposedPages pages = composePages();
         TLRPreviewControl control;
         const QImage image = renderPreview(pages, control, view, zoom);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-            throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-        }
+        writeFileAtomically(path, [&](QIODevice& file) {
+            if (!image.save(&file, "PNG")) {
+                throw FileError(QStringLiteral("Cannot save file \"%1\". The picture could not be written.").arg(path));
+            }
+        });
     } catch (const std::exception& e) {
         return fail(e);
     }

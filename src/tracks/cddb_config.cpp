@@ -1,13 +1,16 @@
 #include "tracks/cddb_config.h"
 
+#include "base/regular_file.h"
 #include "tracks/cddb_connect.h"
 #include "tracks/cddb_reply.h"
 
-#include <QFile>
 #include <QHash>
 
 namespace pw {
 namespace {
+
+// Both files are a few lines; anything past a megabyte is not one of them and is not read.
+constexpr qint64 MaxConfigFileSize = 1024 * 1024;
 
 // The keys of one section of an ini file, in lower case; values without surrounding blanks and quotes.
 QHash<QString, QString> iniSection(const QByteArray& bytes, const QString& section) {
@@ -40,11 +43,11 @@ QHash<QString, QString> iniSection(const QByteArray& bytes, const QString& secti
 
 CddbConfig readCddbConfig(const QString& path) {
     CddbConfig config;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = readSmallRegularFile(path, MaxConfigFileSize);
+    if (!bytes) {
         return config;
     }
-    const QHash<QString, QString> keys = iniSection(file.readAll(), QStringLiteral("main"));
+    const QHash<QString, QString> keys = iniSection(*bytes, QStringLiteral("main"));
     config.proxyServer = keys.value(QStringLiteral("proxyserver"));
     bool ok = false;
     const int port = keys.value(QStringLiteral("proxyport")).toInt(&ok);
@@ -73,12 +76,12 @@ QStringList defaultCddbServers() {
 }
 
 QStringList loadServerList(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = readSmallRegularFile(path, MaxConfigFileSize);
+    if (!bytes) {
         return defaultCddbServers();
     }
     QStringList servers;
-    for (const QByteArray& line : cddb::splitLines(file.readAll())) {
+    for (const QByteArray& line : cddb::splitLines(*bytes)) {
         servers.append(QString::fromUtf8(line));
     }
     return servers;

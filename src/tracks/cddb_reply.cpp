@@ -47,9 +47,23 @@ int statusCode(const QByteArray& reply) {
                         std::all_of(head.begin(), head.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits) {
         throw CddbError(QStringLiteral("The server's reply does not start with a CDDB status code: \"%1\"")
-                            .arg(decodeReply(head)));
+                            .arg(dropControls(decodeReply(head))));
     }
     return head.toInt();
+}
+
+QString dropControls(const QString& text) {
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t') {
+            clean += QLatin1Char(' ');
+        } else if (u >= 0x20 && !(u >= 0x7F && u <= 0x9F)) {
+            clean += c;
+        }
+    }
+    return clean;
 }
 
 QString trimControls(const QString& text) {
@@ -107,7 +121,7 @@ QString readCommand(const QString& matchLine) {
     for (const QString& word : {category, discId}) {
         if (!isCddbWord(word)) {
             throw CddbError(QStringLiteral("The CDDB match \"%1\" has no valid category and disc id")
-                                .arg(matchLine.left(80)));
+                                .arg(dropControls(matchLine.left(80))));
         }
     }
     return QStringLiteral("cddb+read+%1+%2+").arg(category, discId);
@@ -116,7 +130,7 @@ QString readCommand(const QString& matchLine) {
 QStringList matchLines(const QString& reply) {
     QStringList lines;
     for (const QByteArray& line : splitLines(reply.toUtf8())) {
-        lines.append(QString::fromUtf8(line));
+        lines.append(dropControls(QString::fromUtf8(line)));
     }
     if (!lines.isEmpty()) {
         lines.removeFirst();
@@ -146,7 +160,7 @@ QStringList trackTitles(const QByteArray& entry) {
     const bool utf8 = std::all_of(raw.begin(), raw.end(), validUtf8);
     QStringList titles;
     for (const QByteArray& title : raw) {
-        titles.append(utf8 ? QString::fromUtf8(title) : QString::fromLatin1(title));
+        titles.append(dropControls(utf8 ? QString::fromUtf8(title) : QString::fromLatin1(title)));
     }
     return titles;
 }

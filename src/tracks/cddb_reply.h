@@ -25,6 +25,9 @@ QByteArray untilNul(const QByteArray& body);
 QString decodeReply(const QByteArray& reply);
 // The status code: the reply's first three characters as a decimal number; CddbError otherwise.
 int statusCode(const QByteArray& reply);
+// Text without its control characters (C0, DEL and C1: terminal escape sequences among them); a tab
+// becomes a blank. Everything shown or stored from a server's reply goes through it.
+QString dropControls(const QString& text);
 // Text without blanks and control characters at either end.
 QString trimControls(const QString& text);
 // Lines split at CR LF, a lone CR or a lone LF; a last line without an end counts too.
@@ -38,12 +41,14 @@ QString queryCommand(const QString& discIdText, const QList<qint64>& frameOffset
 // "cddb+read+CATEGORY+DISCID+" for a match line ("rock 0a0b0c0d Artist / Album"), which may start
 // with a "200 " or "210 " status. Throws CddbError when category or disc id is not a CDDB word.
 QString readCommand(const QString& matchLine);
-// The match lines of a 210 or 211 reply: its lines without the status line and the closing ".".
+// The match lines of a 210 or 211 reply: its lines without the status line and the closing ".",
+// without control characters.
 QStringList matchLines(const QString& reply);
 
 // The track titles of an entry, in the order of its TTITLE lines (any case). Consecutive lines with
 // the same key are one title split over several lines; their values are joined as bytes and then
-// decoded, all titles as UTF-8 when each is valid UTF-8, otherwise all as Latin-1.
+// decoded, all titles as UTF-8 when each is valid UTF-8, otherwise all as Latin-1; control
+// characters are dropped.
 QStringList trackTitles(const QByteArray& entry);
 
 } // namespace cddb

@@ -141,6 +141,11 @@ private Q_SLOTS:
         writeFile(db + "/inexact/" + two, "rock 11111111 First / Album\nclassical 22222222 Second / Album\n");
         writeFile(db + "/rock/11111111", entry("First / Album", {"First A", "First B"}));
         writeFile(db + "/classical/22222222", entry("Second / Album", {"Second A"}));
+        // A server that puts terminal escape sequences into match lines and titles.
+        const QString esc = discIdOf(writeCueImage(dir, QStringLiteral("esc"), {150, 30000, 60000}, 80000));
+        writeFile(db + "/inexact/" + esc,
+                  "rock 33333333 \x1b]0;owned\aEvil / \x1b[31mAlbum\nrock 44444444 Other / Album\n");
+        writeFile(db + "/rock/33333333", entry("Evil / Album", {"\x1b[2J\x1b[HClear\tscreen", "Bell\x07"}));
         m_server = std::make_unique<CddbTestServer>(db);
     }
     void cleanupTestCase() { m_server.reset(); }
@@ -349,6 +354,13 @@ private Q_SLOTS:
         QTest::newRow("no such album")
             << QStringList{"--read-cd", "two.cue", "--cddb-lookup", "two.cue", "--album", "3"} << 1
             << "--album 3: the server offers 2 albums.\n";
+        // Control characters from the server are dropped: nothing reaches the terminal or the cover raw.
+        QTest::newRow("escape sequences in match lines")
+            << QStringList{"--read-cd", "esc.cue", "--cddb-lookup", "esc.cue"} << 3
+            << "rock 33333333 ]0;ownedEvil / [31mAlbum\nrock 44444444 Other / Album\n";
+        QTest::newRow("escape sequences in titles")
+            << QStringList{"--read-cd", "esc.cue", "--cddb-lookup", "esc.cue", "--album", "1"} << 0
+            << "[2J[HClear screen|Bell|Track 03";
         QTest::newRow("album not a number")
             << QStringList{"--cddb-lookup", "two.cue", "--album", "x"} << 2 << QString();
         QTest::newRow("server alone")

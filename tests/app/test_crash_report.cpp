@@ -164,6 +164,45 @@ private Q_SLOTS:
         QCOMPARE(asked.count(QStringLiteral("\r\n")), 9);
     }
 
+    // A message in characters the code page lacks (the scanner's Japanese text, a Cyrillic file name
+    // under a Western code page) keeps them as \u escapes instead of question marks; what the code page
+    // holds stays in its bytes, and a real question mark stays one.
+    void charactersOutsideTheCodePageAreEscaped_data() {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Japanese under 1252") << QByteArray("1252") << QStringLiteral("スキャナー? Café")
+                                            << QByteArray("\\u30B9\\u30AD\\u30E3\\u30CA\\u30FC? Caf\xE9");
+        QTest::newRow("Cyrillic under 1252") << QByteArray("1252") << QStringLiteral("файл.pwx")
+                                            << QByteArray("\\u0444\\u0430\\u0439\\u043B.pwx");
+        QTest::newRow("Cyrillic under 1251") << QByteArray("1251") << QStringLiteral("файл é")
+                                            << QByteArray("\xF4\xE0\xE9\xEB \\u00E9");
+        QTest::newRow("beyond U+FFFF") << QByteArray("1250") << QStringLiteral("x😀")
+                                       << QByteArray("x\\uD83D\\uDE00");
+    }
+    void charactersOutsideTheCodePageAreEscaped() {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, message);
+        QFETCH(QByteArray, bytes);
+        const QByteArray before = qgetenv("PLATTERWISE_CODEPAGE");
+        qputenv("PLATTERWISE_CODEPAGE", codePage);
+        const auto restore = qScopeGuard([before] { qputenv("PLATTERWISE_CODEPAGE", before); });
+        QCOMPARE(crash::logBytes(message), bytes);
+
+        // The same in a record appended to the log.
+        const QString log = crash::logPath();
+        QFile::remove(log);
+        crash::setAskHook([](const QString&) { return false; });
+        crash::report(nullptr, Error(message), nullptr);
+        crash::setAskHook({});
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        f.close();
+        QFile::remove(log);
+        QVERIFY2(written.contains(" - " + bytes + " \r\n"), written.constData());
+    }
+
     void unwritableLogIsSkippedSilently() {
         QTemporaryDir dir;
         // A path through a regular file cannot be opened, even as root.
@@ -173,8 +212,8 @@ private Q_SLOTS:
         QVERIFY(!crash::appendToLog(dir.filePath(QStringLiteral("file/dumperror.log")), "x"));
     }
 
-    // An installed program's folder is not writable: the record goes to the user's data folder,
-    // which is made on the way; a writable program folder keeps it.
+    // A program folder that cannot be written: the record goes to the user's state folder, which is
+    // made on the way; a writable program folder keeps it.
     void logFallsBackToUserDataFolder() {
         QTemporaryDir dir;
         QFile plain(dir.filePath(QStringLiteral("file")));
@@ -191,7 +230,7 @@ private Q_SLOTS:
         QCOMPARE(crash::writeLog({program, user}, "x"), program);
         QCOMPARE(crash::writeLog({blocked}, "x"), QString());
         QCOMPARE(crash::logPaths().size(), 2);
-        QVERIFY(crash::logPaths()[1].endsWith(QStringLiteral("/Platterwise/dumperror.log")));
+        QVERIFY(crash::logPaths()[1].endsWith(QStringLiteral("/state/platterwise/dumperror.log")));
     }
 };
 

@@ -114,10 +114,10 @@ private Q_SLOTS:
         }
         // Every menu and entry has its mnemonic; New, Save as and Exit have the standard keys.
         QCOMPARE(menus, QStringList({
-                            "&File:&New=Ctrl+N,&Load =Ctrl+O,&Save=Ctrl+S,Save &as ...=Ctrl+Shift+S,|,&Print "
+                            "&File:&New=Ctrl+N,&Load =Ctrl+O,&Recent covers=,&Save=Ctrl+S,Save &as ...=Ctrl+Shift+S,|,&Print "
                             "...=Ctrl+P,&Export PDF ...=,|,E&xit=Ctrl+Q",
                             "&Edit:&Undo=Ctrl+Z,&Redo=Ctrl+Shift+Z,|,&Front=Ctrl+1,&Back=Ctrl+2,&InLay=Ctrl+3,&Data=Ctrl+4,&Track=Ctrl+5,|,&"
-                            "Refresh=Ctrl+R",
+                            "Refresh=Ctrl+R,&Live preview=",
                             "&Help:&Program help=F1,|,&About=Shift+F1",
                         }));
         QStringList tools;
@@ -432,7 +432,7 @@ private Q_SLOTS:
                 seen.insert(key);
             }
         }
-        QCOMPARE(seen.size(), 17); // every command of the menus and the tool bar
+        QCOMPARE(seen.size(), 19); // every command of the menus and the tool bar
         const QImage print =
             form->findChild<QAction*>(QStringLiteral("Print1"))->icon().pixmap(16, 16).toImage();
         QCOMPARE(print, icons::commandIcon(QStringLiteral("document-print"), QStringLiteral("document-print"))

@@ -205,7 +205,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("not a JPEG") << "bad.jpg" << QByteArray("GIF89a") << NoMemoryText;
+        QTest::newRow("unknown data named .jpg") << "bad.jpg" << QByteArray("no picture at all") << NoMemoryText;
+        QTest::newRow("cut GIF named .jpg") << "bad.jpg" << QByteArray("GIF89a")
+                                            << QStringLiteral("not a picture Platterwise");
         QTest::newRow("JPEG without image")
             << "none.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4)
             << QStringLiteral("Nepřítomnost kvantizační matice v JPG soubor.");

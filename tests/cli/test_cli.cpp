@@ -1,6 +1,7 @@
 // The command line end to end: the real program run as a user scripts it.
 #include "tests/document/cab_fixture.h"
 #include "tests/document/cover_fixture.h"
+#include "tests/layout/pdf_sheet.h"
 #include "tests/platform/jpeg_fixture.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -358,7 +360,7 @@ private Q_SLOTS:
     // memory grows by about the picture's own size (mapped and decoded), not by a 32-bit copy of it.
     void largeMonoPictureExportsInBoundedMemory() {
         QTemporaryDir dir;
-        const QList<int> sizes{300, 30000};
+        const QList<int> sizes{300, 15000}; // 225 megapixels, under the limit of what is read
         QList<long> peaks;
         for (const int size : sizes) {
             const QString path = dir.filePath(QStringLiteral("mono%1.plw.comp").arg(size));
@@ -374,7 +376,7 @@ private Q_SLOTS:
             QVERIFY2(WIFEXITED(c.status()) && WEXITSTATUS(c.status()) == 0, c.errors().constData());
             QVERIFY(!QImage(dir.filePath(QStringLiteral("out.png"))).isNull());
         }
-        const qint64 pictureKb = (qint64(30000 + 31) / 32 * 4) * 30000 / 1024;
+        const qint64 pictureKb = (qint64(sizes[1] + 31) / 32 * 4) * sizes[1] / 1024;
         const qint64 grown = peaks[1] - peaks[0];
         // Its 32-bit copy alone would be 32 times the picture.
         QVERIFY2(
@@ -564,6 +566,84 @@ private Q_SLOTS:
             QVERIFY(r.err.startsWith("Cannot create file"));
         }
     }
+    // A PDF export that meets a file-size limit (a full disk alike) fails with the system's reason; the
+    // old PDF stays byte for byte and nothing is left beside it.
+    void exportPdfOnAFullDisk() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("old.pdf"));
+        const QByteArray old = "%PDF-1.4 the old covers " + QByteArray(7000, 'o');
+        writeFile(pdf, old);
+        Child c({"--set", "inlayPrint=1", "--export-pdf", QFile::encodeName(pdf)}, {{}, {}, -1, [] {
+                                                                                        rlimit lim{4096, 4096}; // the PDF is about 8 KB
+                                                                                        ::setrlimit(RLIMIT_FSIZE, &lim);
+                                                                                    }});
+        c.wait();
+        QVERIFY2(WIFEXITED(c.status()), "ended by a signal");
+        QCOMPARE(WEXITSTATUS(c.status()), 1);
+        QVERIFY2(c.errors().contains("File too large") && c.errors().contains(QFile::encodeName(pdf)),
+                 c.errors().constData());
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"old.pdf"});
+    }
+
+    // Nothing replaces a file nobody may write: a save, a PDF and a PNG onto a file of mode 444 in a
+    // writable folder fail with the system's "Permission denied" and leave it as it was.
+    void protectedFilesAreNotReplaced_data() {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("save") << "--save-as" << "cover.pwx";
+        QTest::newRow("PDF") << "--export-pdf" << "covers.pdf";
+        QTest::newRow("PNG") << "--export-png" << "preview.png";
+    }
+    void protectedFilesAreNotReplaced() {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        writeFile(path, "protected");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QString given = option == QLatin1String("--export-png") ? path.chopped(4) : path;
+        const Result r = run({option, given});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("Permission denied") && r.err.contains(QFile::encodeName(path)), r.err.constData());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("protected"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
+    }
+
+    // An export ended by SIGTERM or kill -9 at any moment leaves the old file or the new one whole, and
+    // nothing beside it.
+    void stoppedExportLeavesNothing_data() {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<int>("afterMs");
+        for (const int ms : {50, 300, 800}) {
+            QTest::addRow("SIGKILL after %d ms", ms) << int(SIGKILL) << ms;
+            QTest::addRow("SIGTERM after %d ms", ms) << int(SIGTERM) << ms;
+        }
+    }
+    void stoppedExportLeavesNothing() {
+        QFETCH(int, signal);
+        QFETCH(int, afterMs);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("old.pdf"));
+        writeFile(pdf, "old");
+        Child c({"--set", "inlayPrint=1", "--export-pdf", QFile::encodeName(pdf)}, {{}, {}, -1, {}});
+        QThread::msleep(afterMs);
+        ::kill(c.pid(), signal);
+        c.wait();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"old.pdf"});
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray now = f.readAll();
+        QVERIFY(now == "old" || (now.startsWith("%PDF") && now.trimmed().endsWith("%%EOF")));
+    }
+
     void exitCodes() {
         QFETCH(QStringList, args);
         QFETCH(int, code);
@@ -639,6 +719,117 @@ private Q_SLOTS:
             }
         }
         QTEST(shown.join(QLatin1Char(' ')), "pictures");
+    }
+
+    // A 3:2 picture with a centred disc on the front, measured on the exported preview and on the
+    // PDF's sheet: Fill and Fit keep the disc round, Stretch makes it an ellipse as designed.
+    void fitKeepsAPicturesProportions_data() {
+        QTest::addColumn<QString>("fit");
+        QTest::addColumn<QString>("stored"); // the front picture the document keeps
+        QTest::addColumn<bool>("round");
+        QTest::newRow("stretch") << "stretch" << "600x400" << false;
+        QTest::newRow("fill") << "fill" << "400x400" << true;
+        QTest::newRow("fit") << "fit" << "600x600" << true;
+    }
+    void fitKeepsAPicturesProportions() {
+        QFETCH(QString, fit);
+        QFETCH(QString, stored);
+        QFETCH(bool, round);
+        QTemporaryDir dir;
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        {
+            QPainter p(&picture);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawEllipse(QPointF(300, 200), 150, 150);
+        }
+        const QString png = dir.filePath(QStringLiteral("disc.png"));
+        QVERIFY(picture.save(png));
+        const QString pdf = dir.filePath(QStringLiteral("cover.pdf"));
+        const Result r = run({QStringLiteral("--picture"), QStringLiteral("front=") + png, QStringLiteral("--fit"),
+                              QStringLiteral("front=") + fit, QStringLiteral("--dump"), QStringLiteral("--export-png"),
+                              dir.filePath(QStringLiteral("preview")), QStringLiteral("--zoom"), QStringLiteral("100"),
+                              QStringLiteral("--export-pdf"), pdf});
+        QVERIFY2(r.code == 0, r.err.constData());
+        const QJsonObject front =
+            QJsonDocument::fromJson(r.out).object().value("pictures").toObject().value("front").toObject();
+        QCOMPARE(QStringLiteral("%1x%2").arg(front.value("width").toInt()).arg(front.value("height").toInt()),
+                 stored);
+
+        // The dark dots' extent within the front box, in the box's own pixels.
+        const auto extent = [](const QImage& img, const QRect& box) {
+            int left = box.right(), right = box.left(), top = box.bottom(), bottom = box.top();
+            for (int y = box.top() + 2; y < box.bottom() - 2; ++y) {
+                for (int x = box.left() + 2; x < box.right() - 2; ++x) {
+                    if (qGray(img.pixel(x, y)) < 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            }
+            return QSizeF(right - left + 1, bottom - top + 1);
+        };
+        const auto check = [round](QSizeF e, const char* where) {
+            const double ratio = e.height() / e.width();
+            QVERIFY2(round ? qAbs(ratio - 1) < 0.03 : ratio > 1.4,
+                     qPrintable(QStringLiteral("%1: %2 x %3").arg(QLatin1String(where)).arg(e.width()).arg(e.height())));
+        };
+        const QImage preview(dir.filePath(QStringLiteral("preview.png")));
+        QVERIFY(!preview.isNull());
+        check(extent(preview, QRect(37, 57, 454, 454)), "preview");
+        if (!pw::test::havePoppler()) {
+            QSKIP("pdftoppm is not installed");
+        }
+        const int dpi = 150;
+        const QImage sheet = pw::test::rasterisePage(pdf, 1, dpi);
+        QVERIFY(!sheet.isNull());
+        const double k = dpi / 96.0;
+        check(extent(sheet, QRect(int(37 * k), int(57 * k), int(454 * k), int(454 * k))), "PDF");
+    }
+
+    void fitArgumentsAreChecked_data() {
+        QTest::addColumn<QStringList>("fits");
+        QTest::newRow("unknown mode") << QStringList{"front=zoom"};
+        QTest::newRow("unknown side") << QStringList{"spine=fill"};
+        QTest::newRow("no mode") << QStringList{"front"};
+        QTest::newRow("a side twice") << QStringList{"back=fill", "back=fit"};
+    }
+    void fitArgumentsAreChecked() {
+        QFETCH(QStringList, fits);
+        QStringList args{QStringLiteral("--dump")};
+        for (const QString& f : fits) {
+            args << QStringLiteral("--fit") << f;
+        }
+        const Result r = run(args);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains("--fit"), r.err.constData());
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // Each cut text is one warning on standard error, once per run however many outputs compose;
+    // the outputs are written and the exit code stays 0.
+    void cutTextIsWarnedOf() {
+        QTemporaryDir dir;
+        const Result r = run({QStringLiteral("--set"), QStringLiteral("frontData=1"), QStringLiteral("--set"),
+                              QStringLiteral("titleText=very long album title that will not fit on the front"),
+                              QStringLiteral("--set"), QStringLiteral("backData=1"), QStringLiteral("--set"),
+                              QStringLiteral("subtitleText=and a subtitle long enough to run off the spine strips"),
+                              QStringLiteral("--export-png"), dir.filePath(QStringLiteral("p")),
+                              QStringLiteral("--export-pdf"), dir.filePath(QStringLiteral("c.pdf"))});
+        QCOMPARE(r.code, 0);
+        const QString err = QString::fromUtf8(r.err);
+        QCOMPARE(err.count(QStringLiteral("Warning: The title does not fit its box: \"")), 1);
+        QCOMPARE(err.count(QStringLiteral("Warning: The subtitle does not fit its box: \"")), 1);
+        QCOMPARE(err.count(QStringLiteral("Warning: The spine text does not fit its strips: \"")), 1);
+        QCOMPARE(err.count(QStringLiteral("Warning:")), 3);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("p.png"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("c.pdf"))));
+        // A cover whose texts fit says nothing.
+        QVERIFY(run({QStringLiteral("--export-png"), dir.filePath(QStringLiteral("q"))}).err.isEmpty());
     }
 };
 

@@ -95,6 +95,36 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(Error, StringTable::fromPe(bytes));
     }
 
+    // 65535 string blocks that all share one language directory of 131070 entries: read in one pass,
+    // not one pass over the shared directory per block (which took minutes).
+    void largeSharedLanguageDirectory() {
+        using namespace fixture;
+        constexpr std::uint32_t Blocks = 0xFFFF;
+        auto dirHead = [](std::uint32_t named, std::uint32_t ids) {
+            return le32(0) + le32(0) + le16(4) + le16(0) + le16(named) + le16(ids);
+        };
+        const std::uint32_t typeDir = 16 + 8;
+        const std::uint32_t langDir = typeDir + 16 + 8 * Blocks;
+        const std::uint32_t dataEntry = langDir + 16 + 8 * 2 * Blocks;
+        const std::uint32_t data = dataEntry + 16;
+        QByteArray block = le16(1) + utf16(QStringLiteral("x"));
+        block += QByteArray(15 * 2, '\0');
+        QByteArray tree = dirHead(0, 1) + le32(6) + le32(0x80000000u | typeDir);
+        tree += dirHead(0, Blocks);
+        for (std::uint32_t id = 1; id <= Blocks; ++id) {
+            tree += le32(id) + le32(0x80000000u | langDir);
+        }
+        tree += dirHead(Blocks, Blocks);
+        for (std::uint32_t i = 0; i < 2 * Blocks; ++i) {
+            tree += le32(i < Blocks ? 0x80000000u : 0x409) + le32(dataEntry);
+        }
+        tree += le32(SectionRva + data) + le32(std::uint32_t(block.size())) + le32(0) + le32(0) + block;
+        const StringTable table = StringTable::fromPe(peFileWithSection(tree));
+        QCOMPARE(table.text(0), std::optional<QString>(QStringLiteral("x")));
+        QCOMPARE(table.text(int(Blocks - 1) * 16), std::optional<QString>(QStringLiteral("x")));
+        QVERIFY(!table.text(1));
+    }
+
     void everyTruncationFails() {
         const QByteArray good = fixture::peWithTexts(Texts);
         for (qsizetype n = 0; n < good.size(); ++n) {

@@ -35,6 +35,33 @@ private Q_SLOTS:
                  "Platterwise " + FileVersionText(PW_PROGRAM) + "\n");
     }
 
+    // --version reads the record in the program file, as the about box does: a copy of the program
+    // whose record says 7.8.9 Build 10 prints that.
+    void versionOptionFollowsAPatchedRecord() {
+        QFile program(QStringLiteral(PW_PROGRAM));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        QByteArray bytes = program.readAll();
+        program.close();
+        const QByteArray head("\x0c\0\0\0\x08\0\0\0\x01\0\0\0Platterwise\0", 24);
+        QVERIFY(bytes.indexOf(head) > 0);
+        const std::uint32_t ms = (7u << 16) | 8u, ls = (9u << 16) | 10u;
+        // The note, and any copy of it (the debugging data keeps one).
+        for (qsizetype at = bytes.indexOf(head); at >= 0; at = bytes.indexOf(head, at + 1)) {
+            for (int i = 0; i < 4; ++i) {
+                bytes[at + 24 + i] = char((ms >> (8 * i)) & 0xFF);
+                bytes[at + 28 + i] = char((ls >> (8 * i)) & 0xFF);
+            }
+        }
+        const QString copy = write("platterwise", bytes);
+        QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(FileVersionText(copy), QStringLiteral("7.8.9 Build 10"));
+        QProcess p;
+        p.start(copy, {"--version"});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("Platterwise 7.8.9 Build 10\n"));
+    }
+
     void namedFiles_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("text");

@@ -180,7 +180,9 @@ Generated generate(const Kind& k) {
                 int ch[4];
                 for (int c = 0; c < 4; ++c) {
                     const std::uint32_t max = maxOf(masks[size_t(c)]);
-                    const std::uint32_t v = max ? std::uint32_t(x * 13 + y * 7 + c * 5) % (max + 1) : 0;
+                    // Channels wider than 24 bits take values near their top, where × 255 overflows 32 bits.
+                    const std::uint32_t step = std::uint32_t(x * 13 + y * 7 + c * 5);
+                    const std::uint32_t v = !max ? 0 : max > 0xFFFFFF ? max - step : step % (max + 1);
                     word |= max ? v << std::countr_zero(masks[size_t(c)]) : 0;
                     ch[c] = scaled(v, max);
                 }
@@ -305,6 +307,9 @@ private Q_SLOTS:
             << trueColour(108, 32, Fields, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}) << 1;
         QTest::newRow("32-bit 11-11-10 fields, 56-byte header")
             << trueColour(56, 32, Fields, {0xFFE00000, 0x001FFC00, 0x000003FF, 0}) << 2;
+        QTest::newRow("32-bit 25-4-3 fields")
+            << trueColour(40, 32, Fields, {0xFFFFFF80, 0x00000078, 0x00000007, 0}) << 0;
+        QTest::newRow("32-bit red field of 32 bits") << trueColour(40, 32, Fields, {0xFFFFFFFF, 0, 0, 0}) << 0;
     }
     void readsEveryKind() {
         QFETCH(Kind, kind);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build folder with CPack and inspects it: its files and its
-# dependencies (found by dpkg-shlibdeps). Where the machine allows it (root, apt-get, and
+# Builds the Debian package from the build folder with CPack and inspects it: its files, its
+# dependencies (found by dpkg-shlibdeps) and lintian's verdict. Where the machine allows it (root, apt-get, and
 # PW_INSTALL_DEB=1 as the CI run sets), the package is installed with apt-get, started, and removed
 # again, and nothing of it may be left behind.
 set -euo pipefail
@@ -44,9 +44,24 @@ for lib in $needed; do
 done
 has_dep libqt6widgets6
 has_dep qt6-qpa-plugins
+# The scanner library is loaded when a scan is asked for: recommended, not a dependency.
+grep -q 'libsane' <<<"$needed" && fail "the program links libsane directly"
+grep -qxF libsane1 <<<"$names" && fail "Depends names libsane1: $depends"
+dpkg-deb -f "$deb" Recommends | grep -qw libsane1 || fail "Recommends lacks libsane1"
 [ "$(dpkg-deb -f "$deb" Package)" = platterwise ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "section"
 echo "package $(basename "$deb"): $(wc -l < "$work/files.txt") entries; Depends: $depends"
+
+# Debian's own package checker: no error and no warning (the tags the package keeps are overridden in
+# it, each with its reason).
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || {
+    cat "$work/lintian.log"; fail "lintian"; }
+  grep -E '^[EW]: ' "$work/lintian.log" && fail "lintian reports errors or warnings"
+  echo "lintian: no error, no warning"
+else
+  echo "lintian is not installed: the package is not checked with it"
+fi
 
 if [ "${PW_INSTALL_DEB:-0}" != 1 ] || [ "$(id -u)" != 0 ] || ! command -v apt-get >/dev/null; then
   echo "install and removal not tried (needs root, apt-get and PW_INSTALL_DEB=1)"

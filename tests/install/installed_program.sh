@@ -3,9 +3,10 @@
 # meets it: the files where a desktop looks for them, the cover file types recognised by content and by
 # name in a real MIME database, the program started from a folder away from the build, and its manual.
 set -euo pipefail
-build="$1"; here="$2"
+build="$1"; here="$2"; probe="$3"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+proxy_pid=""
+trap '[ -z "$proxy_pid" ] || kill "$proxy_pid" 2>/dev/null; chmod -R u+w "$work"; rm -rf "$work"' EXIT
 prefix=/opt/platterwise-test
 root="$work/root"
 DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -59,6 +60,47 @@ expect_type other-cabinet application/vnd.ms-cab-compressed
 echo "cover files recognised by content and by name"
 
 python3 "$here/check_manual.py" "$inst/share/platterwise/manual"
+
+# An installed program never writes into its own folder: with the program's folder read-only, the
+# crash report goes to the user's state folder. (The probe reports an error as the window does.)
+cp "$probe" "$inst/bin/crash_log_probe"
+state="$work/state"
+chmod a-w "$inst/bin"
+logged=$(XDG_STATE_HOME="$state" "$inst/bin/crash_log_probe")
+chmod u+w "$inst/bin"
+[ "$logged" = "$state/platterwise/dumperror.log" ] || fail "crash log of the installed program went to $logged"
+grep -q "crash log probe" "$state/platterwise/dumperror.log" || fail "no record in the state folder"
+[ ! -e "$inst/bin/dumperror.log" ] || fail "crash log written into the installed program's folder"
+# A program in a writable folder of its own keeps the log beside itself, as designed.
+logged=$(XDG_STATE_HOME="$state" "$inst/bin/crash_log_probe")
+[ "$logged" = "$inst/bin/dumperror.log" ] && [ -s "$logged" ] || fail "crash log of a program in its own folder: $logged"
+rm -f "$inst/bin/crash_log_probe" "$inst/bin/dumperror.log"
+echo "crash log: the state folder for a read-only program folder, beside a program in its own folder"
+
+# The CDDB lookup reads cddb.cfg from $XDG_CONFIG_HOME/platterwise; without a proxy there it uses the
+# system's (http_proxy). The proxy stand-in records each request and knows no disc.
+python3 "$here/recording_proxy.py" "$work/proxy" &
+proxy_pid=$!
+for _ in $(seq 1 50); do [ -f "$work/proxy.port" ] && break; sleep 0.1; done
+port=$(cat "$work/proxy.port") || fail "the proxy stand-in did not start"
+dd if=/dev/zero of="$work/disc.bin" bs=2352 count=1500 status=none
+printf 'FILE "disc.bin" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n' \
+  > "$work/disc.cue"
+lookup() {
+  "$program" --read-cd "$work/disc.cue" --cddb-lookup "$work/disc.cue" --server http://cddb.invalid/~cddb \
+    --dump >/dev/null 2>"$work/lookup.err" || true
+}
+mkdir -p "$work/config/platterwise"
+printf '[main]\nproxyserver=127.0.0.1\nproxyport=%s\n' "$port" > "$work/config/platterwise/cddb.cfg"
+XDG_CONFIG_HOME="$work/config" lookup
+grep -q '^GET http://cddb.invalid/~cddb/cddb.cgi?cmd=cddb+query' "$work/proxy.log" 2>/dev/null ||
+  fail "cddb.cfg in XDG_CONFIG_HOME was not used: $(cat "$work/lookup.err")"
+rm "$work/config/platterwise/cddb.cfg" "$work/proxy.log"
+XDG_CONFIG_HOME="$work/config" http_proxy="http://127.0.0.1:$port" lookup
+grep -q '^GET http://cddb.invalid/~cddb/cddb.cgi?cmd=cddb+query' "$work/proxy.log" 2>/dev/null ||
+  fail "the system's proxy was not used: $(cat "$work/lookup.err")"
+kill "$proxy_pid"; wait "$proxy_pid" 2>/dev/null || true; proxy_pid=""
+echo "CDDB lookup: cddb.cfg read from XDG_CONFIG_HOME; the system's proxy used without one"
 
 # The window on a real X server: it shows, and F1 hands the installed manual to the desktop (a
 # stand-in for xdg-open records what it is given).

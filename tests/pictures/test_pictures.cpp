@@ -6,7 +6,10 @@
 #include "pictures/scan_image.h"
 #include "sane_fixture.h"
 
+#include <chrono>
 #include <QElapsedTimer>
+#include <thread>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +22,34 @@ const QString NoMemoryText = QStringLiteral(
 const QString NoImageText = QStringLiteral("Nepřítomnost kvantizační matice v JPG soubor.");
 
 using Settings = QList<QPair<QString, QVariant>>;
+
+std::uint32_t pngCrc(const QByteArray& bytes) {
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char ch : bytes) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+QByteArray bigEndian(std::uint32_t v) {
+    const char bytes[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+// A small PNG whose header declares w × h pixels (its checksum put right).
+QByteArray pngDeclaring(int w, int h) {
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buf, "PNG");
+    const QByteArray ihdr = "IHDR" + bigEndian(std::uint32_t(w)) + bigEndian(std::uint32_t(h)) + png.mid(24, 5);
+    png.replace(12, 17, ihdr);
+    png.replace(29, 4, bigEndian(pngCrc(ihdr)));
+    return png;
+}
 
 void setByName(ScannerDevice& device, const QString& name, const QVariant& value) {
     for (const ScannerOption& o : device.options()) {
@@ -97,6 +128,11 @@ private Q_SLOTS:
         QTest::newRow(".bmp") << "a.bmp" << bmp;
         QTest::newRow("a JPEG without a JPEG name") << "photo" << jpeg;
         QTest::newRow("a bitmap named .dib") << "a.dib" << bmp;
+        // The first bytes choose the reader, never the name.
+        QTest::newRow("a PNG named .jpg") << "png.jpg" << png;
+        QTest::newRow("a bitmap named .jpeg") << "bmp.jpeg" << bmp;
+        QTest::newRow("a JPEG named .bmp") << "jpeg.bmp" << jpeg;
+        QTest::newRow("a JPEG named .png") << "jpeg.png" << jpeg;
     }
     void readsJpegByEitherNameAndOtherKinds() {
         QFETCH(QString, name);
@@ -116,10 +152,22 @@ private Q_SLOTS:
         QTest::newRow("JPEG without image") << "n.jpg" << QByteArray("\xFF\xD8\xFF\xD9", 4) << NoImageText;
         QTest::newRow("bad bitmap") << "x.bmp" << QByteArray("BM\0\0\0\0", 6)
                                     << QStringLiteral("Bitmap image is not valid");
-        QTest::newRow("a PNG named .bmp")
-            << "p.bmp" << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("Bitmap image is not valid");
+        QTest::newRow("a broken PNG named .bmp")
+            << "p.bmp" << QByteArray("\x89PNG\r\n\x1a\n", 8) << QStringLiteral("is not a picture");
         QTest::newRow("missing file") << "" << QByteArray() << QStringLiteral("Cannot open file");
         QTest::newRow("unknown kind") << "x.xyz" << QByteArray("hello") << QStringLiteral("is not a picture");
+        QTest::newRow("text named .png") << "t.png" << QByteArray("hello") << QStringLiteral("is not a picture");
+        const QByteArray jpeg = jpeg_fixture::encode(jpeg_fixture::quarters(64, 64));
+        QTest::newRow("a JPEG cut in its pixels")
+            << "cut.jpg" << jpeg.left(jpeg.indexOf(QByteArray("\xFF\xDA", 2)) + 40)
+            << QStringLiteral("its data ends before");
+        // A few hundred bytes declaring 16384 × 16384 pixels, whole or cut short.
+        const QByteArray huge = jpeg_fixture::withDeclaredSize(jpeg, 16384, 16384);
+        QTest::newRow("a JPEG declaring 16384²") << "huge.jpg" << huge << QStringLiteral("16384 × 16384 pixels");
+        QTest::newRow("a cut JPEG declaring 16384²")
+            << "hugecut.jpg" << huge.left(huge.size() - 100) << QStringLiteral("16384 × 16384 pixels");
+        QTest::newRow("a PNG declaring 20000²")
+            << "huge.png" << pngDeclaring(20000, 20000) << QStringLiteral("20000 × 20000 pixels");
     }
     void failedReadsSayWhy() {
         QFETCH(QString, name);
@@ -147,6 +195,56 @@ private Q_SLOTS:
                 QCOMPARE(doc.picture(s).image.cacheKey(), original.picture(s).image.cacheKey());
             }
         }
+    }
+
+    // Qt's reader keeps a default allocation limit of 128 MB; a 6000 × 6000 PNG is well within the
+    // picture limit the other readers use and loads like the same picture as a bitmap or a JPEG.
+    void largePngLoads() {
+        QImage big(6000, 6000, QImage::Format_RGB32);
+        big.fill(qRgb(10, 200, 30));
+        const QString path = m_dir.filePath(QStringLiteral("big.png"));
+        QVERIFY(big.save(path, "PNG"));
+        big = QImage();
+        const QImage img = readPictureFile(path);
+        QCOMPARE(img.size(), QSize(6000, 6000));
+        QCOMPARE(img.pixel(5999, 5999), qRgb(10, 200, 30));
+    }
+
+    // A bitmap that another program shortens while it is read: the read fails as a changed file, with
+    // no SIGBUS, and a later read of the whole file works. The cut comes a third into a full read.
+    void pictureShortenedDuringTheRead() {
+        const QString path = m_dir.filePath(QStringLiteral("shortened.bmp"));
+        QImage picture(6000, 4000, QImage::Format_RGB888);
+        picture.fill(qRgb(1, 2, 3));
+        QByteArray bmp;
+        {
+            QBuffer buf(&bmp);
+            buf.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buf, "BMP"));
+        }
+        picture = QImage();
+        bool changedSeen = false;
+        for (int attempt = 0; attempt < 20 && !changedSeen; ++attempt) {
+            QVERIFY(jpeg_fixture::writeFile(path, bmp));
+            QElapsedTimer clock;
+            clock.start();
+            QCOMPARE(readPictureFile(path).size(), QSize(6000, 4000));
+            const qint64 whole = clock.nsecsElapsed();
+            std::thread cutter([&] {
+                std::this_thread::sleep_for(std::chrono::nanoseconds(whole / 3 + attempt * whole / 20));
+                if (::truncate(QFile::encodeName(path).constData(), 4096) != 0) {
+                    qWarning("truncate failed");
+                }
+            });
+            try {
+                readPictureFile(path); // read whole before the cut: try again
+            } catch (const ReadError& e) {
+                changedSeen = e.message().contains(QStringLiteral("changed by another program"));
+            } catch (const Error&) { // cut before the read began
+            }
+            cutter.join();
+        }
+        QVERIFY(changedSeen);
     }
 
     void loadFillsOneSideOnly() {

@@ -18,6 +18,7 @@ struct Options {
     bool grey = false;
     bool cmyk = false; // the four channels taken from the picture's R, G, B and alpha bytes
     QByteArray app1;   // an APP1 segment body (EXIF) to write after the header
+    bool progressive = false;
 };
 
 inline void failEncode(j_common_ptr) {
@@ -46,6 +47,9 @@ inline QByteArray encode(const QImage& picture, const Options& o = {}) {
         for (int c = 0; c < 3; ++c) {
             info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
         }
+    }
+    if (o.progressive) {
+        jpeg_simple_progression(&info);
     }
     jpeg_start_compress(&info, TRUE);
     if (!o.app1.isEmpty()) {
@@ -96,6 +100,22 @@ inline QImage quarters(int w, int h) {
         }
     }
     return img;
+}
+
+// The stream with the picture size in its frame header (baseline or progressive) set to w × h: a few
+// bytes that declare a huge picture.
+inline QByteArray withDeclaredSize(QByteArray jpeg, int w, int h) {
+    for (const char* frame : {"\xFF\xC0", "\xFF\xC2"}) {
+        const qsizetype sof = jpeg.indexOf(QByteArray(frame, 2));
+        if (sof >= 0) {
+            jpeg[sof + 5] = char(h >> 8);
+            jpeg[sof + 6] = char(h & 0xFF);
+            jpeg[sof + 7] = char(w >> 8);
+            jpeg[sof + 8] = char(w & 0xFF);
+            break;
+        }
+    }
+    return jpeg;
 }
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -1,4 +1,5 @@
 #include "jpeg_fixture.h"
+#include "base/picture_limit.h"
 #include "platform/jpeg_decoder.h"
 
 #include <QtTest>
@@ -24,6 +25,8 @@ QByteArray tablesOnly() {
 class TestJpegDecoder : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); } // never the user's own settings
+
     void failuresCarryTheLibraryCode_data() {
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<int>("code");
@@ -126,18 +129,62 @@ private Q_SLOTS:
         QVERIFY(colourDistance(img.pixelColor(red), Qt::red) <= 4);
     }
 
-    // A stream cut in its pixel data still decodes (the library fills what is missing) and never
-    // reads past its end.
-    void cutStreamsNeverReadPastTheirEnd() {
+    // A stream cut before its last row of blocks is refused and never read past its end; cut in its
+    // pixel data it says so, instead of filling the rest of the picture with grey.
+    void cutStreamsAreRefused() {
         const QByteArray full = jpeg_fixture::encode(jpeg_fixture::quarters(64, 64));
-        for (qsizetype n = 0; n < full.size(); n += 7) {
+        const qsizetype scan = full.indexOf(QByteArray("\xFF\xDA", 2));
+        QVERIFY(scan > 0);
+        for (qsizetype n = 0; n < full.size() - 2; n += 7) {
             const QByteArray cut = full.left(n); // a copy of exactly n bytes, so ASan sees any overread
+            // The decoder reads a little ahead: a cut in the last row of blocks is taken as the end.
+            const bool lastRow = n > full.size() - (full.size() - scan) / 4;
             try {
-                const QImage img = decodeJpeg(cut);
-                QCOMPARE(img.size(), QSize(64, 64));
+                QCOMPARE(decodeJpeg(cut).size(), QSize(64, 64));
+                QVERIFY2(lastRow, qPrintable(QStringLiteral("a stream cut at %1 of %2 bytes decoded").arg(n).arg(full.size())));
+            } catch (const JpegTruncated&) {
+                QVERIFY(n > scan);
             } catch (const JpegError&) {
+                QVERIFY2(n < scan + 20, qPrintable(QString::number(n)));
             }
         }
+        QCOMPARE(decodeJpeg(full.left(full.size() - 2)).size(), QSize(64, 64));
+    }
+
+    // A few hundred bytes declaring a huge picture are refused from the header, before the library
+    // allocates anything: baseline or progressive, whole or cut short.
+    void declaredSizeBeyondTheLimitIsRefused_data() {
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("side");
+        QTest::newRow("baseline 16384²") << false << 16384;
+        QTest::newRow("progressive 65000²") << true << 65000;
+    }
+    void declaredSizeBeyondTheLimitIsRefused() {
+        QFETCH(bool, progressive);
+        QFETCH(int, side);
+        jpeg_fixture::Options o;
+        o.progressive = progressive;
+        const QByteArray small = jpeg_fixture::encode(jpeg_fixture::quarters(16, 16), o);
+        const QByteArray huge = jpeg_fixture::withDeclaredSize(small, side, side);
+        QVERIFY(huge.size() < 1000);
+        for (const QByteArray& data : {huge, huge.left(huge.size() - 10)}) {
+            try {
+                decodeJpeg(data);
+                QFAIL("decoded");
+            } catch (const PictureOverLimit& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("%1 × %1 pixels").arg(side)), qPrintable(e.message()));
+            }
+        }
+    }
+
+    void theLimitIsASetting() {
+        const QByteArray jpeg = jpeg_fixture::encode(jpeg_fixture::quarters(64, 64));
+        setMaxPicturePixels(64 * 64 - 1);
+        QVERIFY_THROWS_EXCEPTION(PictureOverLimit, decodeJpeg(jpeg));
+        setMaxPicturePixels(64 * 64);
+        QCOMPARE(decodeJpeg(jpeg).size(), QSize(64, 64));
+        setMaxPicturePixels(0);
+        QCOMPARE(maxPicturePixels(), qint64(250'000'000));
     }
 };
 

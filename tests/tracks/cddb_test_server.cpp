@@ -205,6 +205,10 @@ bool CddbTestServer::answer(QTcpSocket& socket, const Request& request) {
         socket.write(httpResponse(200, "OK", "<html><body>Access denied by proxy</body></html>\r\n"));
         return true;
     }
+    if (path.startsWith(QLatin1String("/endless/")) || path.startsWith(QLatin1String("/huge/"))) {
+        streamReply(socket, path.startsWith(QLatin1String("/huge/")));
+        return true;
+    }
     const QUrlQuery query(target);
     const QStringList cmd = query.queryItemValue(QStringLiteral("cmd"), QUrl::FullyEncoded)
                                 .split(QLatin1Char('+'), Qt::SkipEmptyParts);
@@ -224,6 +228,25 @@ bool CddbTestServer::answer(QTcpSocket& socket, const Request& request) {
     }
     socket.write(httpResponse(200, "OK", body));
     return true;
+}
+
+void CddbTestServer::streamReply(QTcpSocket& socket, bool announced) {
+    constexpr qint64 Cap = qint64(256) << 20;
+    socket.write(announced ? "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                 QByteArray::number(Cap) + "\r\nConnection: close\r\n\r\n"
+                           : QByteArray("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"));
+    QByteArray lines = "210 Found inexact matches, list follows\r\n";
+    while (lines.size() < 65536 - 64) {
+        lines += "rock 0a0b0c0d Endless Artist / Endless Album\r\n";
+    }
+    const QByteArray& piece = lines;
+    m_streamed = 0;
+    while (m_streamed < Cap && socket.state() == QAbstractSocket::ConnectedState) {
+        if (socket.write(piece) < 0 || !socket.waitForBytesWritten(IoWaitMs)) {
+            break;
+        }
+        m_streamed += lines.size();
+    }
 }
 
 QByteArray CddbTestServer::cddbReply(const QStringList& cmd) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -51,7 +52,9 @@ private:
 // status line that every command for that disc id gets. Protocol level 6 answers in UTF-8, lower
 // levels in Latin-1 with "?" for the characters it lacks. Paths before "/~cddb" choose a faulty
 // server: "/stall" never answers, "/html" answers with an HTML page, "/missing" with HTTP 404,
-// "/level4" speaks no level above 4, "/nul" puts a NUL byte and junk after the reply.
+// "/level4" speaks no level above 4, "/nul" puts a NUL byte and junk after the reply, "/endless"
+// sends match lines without a length until the client goes away (256 MB at most), "/huge" the same
+// with a length of 256 MB announced.
 class CddbTestServer : public LoopbackServer {
 public:
     explicit CddbTestServer(const QString& database);
@@ -59,11 +62,15 @@ public:
     QString url(const QString& prefix = {}) const;
     // The "cmd" values of the CDDB requests received so far, in order.
     QStringList commands() const;
+    // The bytes of the last endless or huge reply that went out before the client stopped it.
+    qint64 streamed() const { return m_streamed; }
 
 protected:
     bool answer(QTcpSocket& socket, const Request& request) override;
 
 private:
+    void streamReply(QTcpSocket& socket, bool announced);
+    std::atomic<qint64> m_streamed{0};
     QByteArray cddbReply(const QStringList& cmd) const;
     QByteArray queryReply(const QStringList& cmd) const;
     QByteArray readReply(const QStringList& cmd) const;

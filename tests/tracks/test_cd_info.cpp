@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace pw;
 using pw::test::writeCueImage;
@@ -181,6 +182,14 @@ private Q_SLOTS:
             << QStringLiteral("hello\n") << 9000 * pw::test::SectorBytes << "names no data file";
         QTest::newRow("unknown keyword") << QStringLiteral("FILE \"x.bin\" BINARY\nBOGUS\n")
                                          << 9000 * pw::test::SectorBytes << "unrecognized keyword: BOGUS";
+        // Hostile sheets: a device or a pipe as data file, a sheet too large to be one.
+        QTest::newRow("FILE naming a device")
+            << QStringLiteral("FILE \"/dev/zero\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n") << qint64(-1)
+            << "is not a regular file";
+        QTest::newRow("FILE naming a FIFO") << two << qint64(-2) << "is not a regular file";
+        QTest::newRow("a line of over a megabyte")
+            << QStringLiteral("FILE \"x.bin\" BINARY\nREM ") + QString(1100000, QLatin1Char('x')) + QStringLiteral("\n")
+            << 9000 * pw::test::SectorBytes << "too large for a disc image's sheet";
         QTest::newRow("two data files")
             << two + QStringLiteral("FILE \"y.bin\" BINARY\n  TRACK 03 AUDIO\n    INDEX 01 00:00:00\n")
             << 9000 * pw::test::SectorBytes << "names 2 data files";
@@ -194,6 +203,8 @@ private Q_SLOTS:
         pw::test::writeText(cue, cueText);
         if (binSize >= 0) {
             pw::test::writeSparseFile(QDir(here.path()).filePath(QStringLiteral("x.bin")), binSize);
+        } else if (binSize == -2) {
+            QCOMPARE(::mkfifo(QFile::encodeName(QDir(here.path()).filePath(QStringLiteral("x.bin"))).constData(), 0600), 0);
         }
         TCDInfo cd;
         try {

@@ -233,6 +233,30 @@ private Q_SLOTS:
         QCOMPARE(c->cddb.lastStatusCode(), 210);
     }
 
+    // A reply past the limit (1 MB) ends the transfer there, announced or endless: the
+    // server sees the client go away long before it has sent its 256 MB.
+    void replyOverTheLimitIsRefused_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("endless body without a length") << "/endless";
+        QTest::newRow("256 MB announced") << "/huge";
+    }
+    void replyOverTheLimitIsRefused() {
+        QFETCH(QString, prefix);
+        auto c = client(prefix);
+        try {
+            c->cddb.HttpCommand(QStringLiteral("cddb+query+0a0b0c0d+1+150+100"));
+            QFAIL("no error");
+        } catch (const HttpError& e) {
+            QVERIFY2(e.message().contains(QLatin1String("larger than 1024 KB")), qPrintable(e.message()));
+        }
+        // The server answers one connection at a time: this answer comes once it has stopped sending.
+        c->cddb.setServer(m_server->url());
+        QVERIFY(!c->cddb.HttpCommand(QStringLiteral("cddb+read+rock+2304da04+")).isEmpty());
+        if (prefix == QLatin1String("/huge")) {
+            QVERIFY2(m_server->streamed() < (qint64(64) << 20), qPrintable(QString::number(m_server->streamed())));
+        }
+    }
+
     void replyEndsAtNul() {
         auto c = client(QStringLiteral("/nul"));
         const QString entryText = c->cddb.ReadEntry(QStringLiteral("jazz a50c1d03 x"));

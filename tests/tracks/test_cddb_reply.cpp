@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace pw;
 
@@ -152,6 +153,14 @@ private Q_SLOTS:
         QTest::newRow("no equals sign")
             << QByteArray("TTITLE0\r\nTTITLE1=B=C\r\n") << QStringList{"TTITLE0", "B=C"};
         QTest::newRow("only other lines") << QByteArray("DTITLE=A\r\nEXTT0=x\r\n.\r\n") << QStringList{};
+        // Terminal escape sequences and other control characters never come in; a tab is a blank.
+        QTest::newRow("escape sequences")
+            << QByteArray("TTITLE0=\x1b]0;owned\x07Title\r\nTTITLE1=\x1b[31mRed\x1b[0m\tSong\x7f\r\n")
+            << QStringList{"]0;ownedTitle", "[31mRed[0m Song"};
+        QTest::newRow("C1 controls of a Latin-1 reply")
+            << QByteArray("TTITLE0=\x9b" "2JCaf\xE9\x85\r\n") << QStringList{QStringLiteral("2JCafé")};
+        QTest::newRow("C1 controls of a UTF-8 reply")
+            << QByteArray("TTITLE0=\xC2\x9b" "2JDvo\xC5\x99\xC3\xA1k\r\n") << QStringList{QStringLiteral("2JDvořák")};
     }
     void trackTitles() {
         QFETCH(QByteArray, entry);
@@ -172,6 +181,8 @@ private Q_SLOTS:
                            "rock 11111111 First / Album\r\nclassical 22222222 Second / Album\r\n.");
         QCOMPARE(cddb::matchLines(reply),
                  (QStringList{"rock 11111111 First / Album", "classical 22222222 Second / Album"}));
+        const QString hostile = QStringLiteral("211 Found\r\nrock 11111111 \x1b]0;owned\aFirst / \x1b[2JAlbum\u009b\r\n.");
+        QCOMPARE(cddb::matchLines(hostile), (QStringList{"rock 11111111 ]0;ownedFirst / [2JAlbum"}));
     }
 
     void lookupStep_data() {
@@ -253,6 +264,35 @@ private Q_SLOTS:
         const QString path = writeFile(dir, QStringLiteral("cddb_srv.txt"),
                                        "http://a.example/~cddb\r\n\r\nhttp://b.example/~cddb\r\n");
         QCOMPARE(loadServerList(path), (QStringList{"http://a.example/~cddb", "", "http://b.example/~cddb"}));
+    }
+
+    // The files read at start-up: a pipe, a device or a file far too large for what it is gives the
+    // defaults at once, without waiting for a writer or reading gigabytes.
+    void startUpFilesThatAreNotWhatTheySeem_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("2 MB") << "large";
+    }
+    void startUpFilesThatAreNotWhatTheySeem() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        for (const QString& name : {QStringLiteral("cddb_srv.txt"), QStringLiteral("cddb.cfg")}) {
+            const QString path = dir.filePath(name);
+            const QByteArray p = QFile::encodeName(path);
+            if (kind == QLatin1String("fifo")) {
+                QCOMPARE(::mkfifo(p.constData(), 0600), 0);
+            } else if (kind == QLatin1String("zero")) {
+                QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            } else if (kind == QLatin1String("folder")) {
+                QVERIFY(QDir(dir.path()).mkdir(name));
+            } else {
+                writeFile(dir, name, "[main]\r\nproxyserver=proxy.example\r\n" + QByteArray(2 << 20, '#'));
+            }
+        }
+        QCOMPARE(loadServerList(dir.filePath(QStringLiteral("cddb_srv.txt"))), defaultCddbServers());
+        QCOMPARE(readCddbConfig(dir.filePath(QStringLiteral("cddb.cfg"))).proxyServer, QString());
     }
 };
 

@@ -1,0 +1,18 @@
+// Feeds arbitrary bytes to the JPEG reader of cover pictures. Any crash, sanitizer report or exception
+// other than the program's own errors is a fault. Pictures are held to 4 megapixels, so that a header
+// cannot make each run allocate the full limit.
+#include "base/error.h"
+#include "base/picture_limit.h"
+#include "platform/jpeg_decoder.h"
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool limited = (pw::setMaxPicturePixels(4'000'000), true);
+    (void)limited;
+    try {
+        pw::decodeJpeg(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
+    } catch (const pw::Error&) {
+    }
+    return 0;
+}

@@ -1,0 +1,245 @@
+#include "base/error.h"
+#include "platform/atomic_file.h"
+
+#include <csignal>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace pw;
+
+namespace {
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+        qFatal("cannot write %s", qPrintable(path));
+    }
+}
+
+QStringList namesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode;
+}
+
+// A file-size limit for this process while it lives; the signal it would raise is ignored, so a write
+// past it fails with "File too large".
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{bytes, m_old.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestAtomicFile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { ::umask(027); } // before the writer reads it, once
+
+    // A new file gets what the umask allows; a replaced one keeps its own permissions.
+    void newFileFollowsTheUmask() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("new.pwx"));
+        writeFileAtomically(path, [](QIODevice& d) { d.write("new"); });
+        QCOMPARE(readFile(path), QByteArray("new"));
+        QCOMPARE(modeOf(path) & 07777, mode_t(0640));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0604) == 0);
+        writeFileAtomically(path, [](QIODevice& d) { d.write("newer"); });
+        QCOMPARE(readFile(path), QByteArray("newer"));
+        QCOMPARE(modeOf(path) & 07777, mode_t(0604));
+        QCOMPARE(namesIn(dir.path()), QStringList{"new.pwx"});
+    }
+
+    // A link as target stays a link; the file it names gets the new content, a dangling link a new file.
+    void linkIsWrittenThrough_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("to a file") << false;
+        QTest::newRow("dangling") << true;
+    }
+    void linkIsWrittenThrough() {
+        QFETCH(bool, dangling);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+        const QString target = dir.filePath(QStringLiteral("real/cover.pwx"));
+        if (!dangling) {
+            writeFile(target, "old");
+        }
+        const QString link = dir.filePath(QStringLiteral("link.pwx"));
+        QVERIFY(QFile::link(QStringLiteral("real/cover.pwx"), link));
+        writeFileAtomically(link, [](QIODevice& d) { d.write("new"); });
+        QVERIFY(S_ISLNK(modeOf(link)));
+        QCOMPARE(readFile(target), QByteArray("new"));
+        QCOMPARE(namesIn(dir.filePath(QStringLiteral("real"))), QStringList{"cover.pwx"});
+    }
+
+    // A file nobody may write, and anything but a regular file, is refused before anything is written.
+    void protectedTargetsAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("mode 444") << "444" << "Permission denied";
+        QTest::newRow("mode 400") << "400" << "Permission denied";
+        QTest::newRow("a FIFO") << "fifo" << "not a regular file";
+        QTest::newRow("a folder") << "folder" << "not a regular file";
+    }
+    void protectedTargetsAreRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("target"));
+        const QByteArray p = QFile::encodeName(path);
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(p.constData(), 0666), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("target")));
+        } else {
+            writeFile(path, "old");
+            QCOMPARE(::chmod(p.constData(), mode_t(kind.toInt(nullptr, 8))), 0);
+        }
+        bool written = false;
+        try {
+            writeFileAtomically(path, [&written](QIODevice& d) { written = d.write("new") == 3; });
+            QFAIL("replaced");
+        } catch (const FileError& e) {
+            QVERIFY2(e.message().contains(reason) && e.message().contains(path), qPrintable(e.message()));
+        }
+        QVERIFY(!written);
+        if (kind.startsWith(QLatin1Char('4'))) {
+            QCOMPARE(readFile(path), QByteArray("old"));
+        }
+        QCOMPARE(namesIn(dir.path()), QStringList{"target"});
+    }
+
+    // A folder the user may not write takes no file (root may write anywhere: nothing to show then).
+    void readOnlyFolder() {
+        if (::geteuid() == 0) {
+            QSKIP("the system lets root write into any folder");
+        }
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("old.pdf")), "old");
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY_THROWS_EXCEPTION(FileError, writeFileAtomically(dir.filePath(QStringLiteral("old.pdf")),
+                                                                [](QIODevice& d) { d.write("new"); }));
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("old.pdf"))), QByteArray("old"));
+    }
+
+    // A full disk or a file-size limit fails with the system's reason, whether the content is written
+    // here or by a library that opens the file by name and never says that a write failed; the old
+    // file stays byte for byte and nothing is left beside it.
+    void fileSizeLimit_data() {
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("through the device") << false;
+        QTest::newRow("by name, through the pipe") << true;
+    }
+    void fileSizeLimit() {
+        QFETCH(bool, byName);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.pdf"));
+        const QByteArray old = QByteArray(7000, 'o');
+        writeFile(path, old);
+        const QByteArray chunk(64 * 1024, 'n');
+        try {
+            const FileSizeLimit limit(200 * 1024);
+            AtomicFile file(path);
+            if (byName) {
+                file.writeByName([&chunk](const QString& name) {
+                    QFile lib(name); // as Qt's PDF engine does: failed writes go unreported
+                    QVERIFY(lib.open(QIODevice::WriteOnly));
+                    for (int i = 0; i < 64; ++i) {
+                        lib.write(chunk);
+                    }
+                });
+            } else {
+                for (int i = 0; i < 64 && file.device().write(chunk) == chunk.size(); ++i) {
+                }
+            }
+            file.commit();
+            QFAIL("committed");
+        } catch (const FileError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("File too large")) && e.message().contains(path),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(namesIn(dir.path()), QStringList{"old.pdf"});
+    }
+
+    // What the library throws comes through once its file is closed; nothing replaces the target.
+    void failureOfTheLibraryPassesOn() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.pdf"));
+        writeFile(path, "old");
+        AtomicFile file(path);
+        QVERIFY_THROWS_EXCEPTION(Error, file.writeByName([](const QString& name) {
+            QFile lib(name);
+            lib.open(QIODevice::WriteOnly);
+            lib.write("half");
+            throw Error(QStringLiteral("the library failed"));
+        }));
+        QCOMPARE(readFile(path), QByteArray("old"));
+    }
+
+    // kill -9 in the middle of a write leaves nothing but the old file.
+    void killedWriteLeavesNothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("old.pdf"));
+        writeFile(path, "old");
+        int ready[2];
+        QCOMPARE(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            AtomicFile file(path);
+            const QByteArray chunk(1 << 20, 'n');
+            file.device().write(chunk);
+            if (::write(ready[1], "w", 1) != 1) {
+                ::_exit(1);
+            }
+            for (;;) {
+                file.device().write(chunk);
+                ::usleep(1000);
+            }
+        }
+        ::close(ready[1]);
+        char c = 0;
+        QCOMPARE(::read(ready[0], &c, 1), ssize_t(1));
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(namesIn(dir.path()), QStringList{"old.pdf"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "test_atomic_file.moc"
