@@ -104,6 +104,9 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         }
         if (!files.isEmpty()) {
             job.require(session.load(files.front()));
+            for (const QString& note : session.loadNotes()) {
+                err << terminalSafe(QStringLiteral("Note: %1: %2").arg(files.front(), note)) << "\n";
+            }
         }
         for (const CliOption* step : steps) {
             step->run(job);

@@ -2,6 +2,7 @@
 set(PW_LAYER_SOURCES
   cd_info.h cd_info.cpp
   track_list.h track_list.cpp
+  track_length.h track_length.cpp
   audio_cd.h audio_cd.cpp
   cddb_reply.h cddb_reply.cpp
   cddb_connect.h cddb_connect.cpp
