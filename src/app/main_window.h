@@ -233,7 +233,6 @@ private:
     QCheckBox* m_inlayBorder = nullptr;
     QLabel* m_pictureBox[3] = {}; // bmp_front, bmp_back, bmp_inlay
     QPixmap m_emptyFrame[3];      // each box's empty look, drawn once for its size
-    QListWidget* m_trackList = nullptr;
 
     std::unique_ptr<FileCommands> m_files;
     std::unique_ptr<PictureCommands> m_pictures;

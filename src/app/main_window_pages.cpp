@@ -18,7 +18,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -438,10 +437,7 @@ QWidget* TForm1::buildInlayPage() {
 
 QWidget* TForm1::buildTrackTab() {
     auto* page = named(new QWidget, "TabSheet4");
-    m_trackList = named(new QListWidget(page), "TrackList");
-    m_trackList->setGeometry(4, 8, 241, 364);
-    m_trackList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_trackEditor = new TrackEditor(*m_session, page, m_trackList);
+    m_trackEditor = new TrackEditor(*m_session, page);
     m_cddb->buildControls(page);
     m_discLookup->buildControls(page);
     return page;

@@ -15,6 +15,7 @@ set(PW_LAYER_SOURCES
   disc_lookup_controller.h disc_lookup_controller.cpp
   release_dialog.h release_dialog.cpp
   track_editor.h track_editor.cpp
+  track_list_view.h track_list_view.cpp
   drive_picker.h drive_picker.cpp
   command_icons.h command_icons.cpp
   user_settings.h user_settings.cpp

@@ -121,6 +121,9 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         checkStandardStreams(parser);
         if (!files.isEmpty()) {
             loadCoverFileOrInput(job, files.front());
+            for (const QString& note : session.loadNotes()) {
+                err << MessagePrefix << terminalSafe(QStringLiteral("note: %1: %2").arg(files.front(), note)) << "\n";
+            }
         }
         if (parser.isSet(QStringLiteral("merge"))) {
             return runMerge(job, steps);

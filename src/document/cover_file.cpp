@@ -53,17 +53,18 @@ std::atomic<bool> g_unpackActive{false};
 
 // Reads the cover file straight from its mapping: the records are read in place and each picture's
 // rows are copied once, into the picture, with the pages behind the reader let go as it goes.
-void readCoverFile(CoverDocument& work, const QString& path, const QString& shownName) {
+void readCoverFile(CoverDocument& work, const QString& path, const QString& shownName, QStringList& notes) {
     MappedFile file(path, shownName);
     if (!file.isMapped()) {
-        readCoverData(work, readCoverBytes(file.file()));
+        readCoverData(work, readCoverBytes(file.file()), {}, &notes);
         return;
     }
     // A file shortened by another program while it is read yields zeros past its new end: whatever the
     // reader made of them, the load fails as a changed file.
     try {
-        readCoverData(work, file.bytes(),
-                      [&file](const char* begin, const char* end) { file.release(begin, end); });
+        readCoverData(
+            work, file.bytes(), [&file](const char* begin, const char* end) { file.release(begin, end); },
+            &notes);
     } catch (const Error&) {
         if (!file.changedWhileRead()) {
             throw;
@@ -108,8 +109,9 @@ private:
 
 } // namespace
 
-void loadCoverFile(CoverDocument& doc, const QString& path) {
+void loadCoverFile(CoverDocument& doc, const QString& path, QStringList* notes) {
     CoverDocument work = doc;
+    QStringList passedOver;
     requireRegularFile(path);
     if (cabinet::isCabinet(path)) {
         // A private folder of our own: nothing of an earlier load, and no links planted by others.
@@ -125,11 +127,14 @@ void loadCoverFile(CoverDocument& doc, const QString& path) {
                        QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));
         }
         work.saveType = SaveType::Compressed;
-        readCoverFile(work, unpacked, StoredName);
+        readCoverFile(work, unpacked, StoredName, passedOver);
     } else {
-        readCoverFile(work, path, path);
+        readCoverFile(work, path, path, passedOver);
     }
     doc = std::move(work);
+    if (notes) {
+        *notes += passedOver;
+    }
 }
 
 void removeUnpackFolderNow() noexcept {

@@ -4,6 +4,7 @@
 #include "base/byte_io.h"
 #include "base/error.h"
 #include "document/bmp_codec.h"
+#include "document/cover_extension.h"
 #include "document/cover_records.h"
 #include "document/file_errors.h"
 
@@ -58,7 +59,7 @@ qint64 coverDataSize(const CoverDocument& doc) {
     for (const PictureSlot& slot : doc.pictures) {
         size += 12 + pictureSize(slot);
     }
-    return size;
+    return size + coverext::blockFor(doc).size();
 }
 
 void writeCoverData(const CoverDocument& doc, QIODevice& out) {
@@ -84,6 +85,7 @@ void writeCoverData(const CoverDocument& doc, QIODevice& out) {
         put(out, leI32(PictureEnd));
     }
     put(out, leI32(EndMarker));
+    put(out, coverext::blockFor(doc));
 }
 
 // ---- reading ----
@@ -143,7 +145,7 @@ void readPicture(ByteReader& r, PictureSlot& slot, int number, const BytesDone& 
 
 } // namespace
 
-void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone& done) {
+void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone& done, QStringList* notes) {
     ByteReader r(bytes);
     char magic[4] = {0, 0, 0, 0};
     r.readSome(magic, 4);
@@ -188,7 +190,8 @@ void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone&
     if (version >= QLatin1String("0.4") && readTextBlock(r, lines)) {
         doc.note = lines;
     }
-    if (hasC && readTextBlock(r, lines)) {
+    const bool tracksFromFile = hasC && readTextBlock(r, lines);
+    if (tracksFromFile) {
         doc.setTrackTexts(lines);
     }
     readPicture(r, doc.picture(Side::Front), 1, done);
@@ -199,6 +202,9 @@ void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone&
     if (!readMarker(r, EndMarker)) {
         throw CoverFormatError(QStringLiteral("I CANNOT FIND END OF FILE"));
     }
+    // What only this program keeps lies past the end marker, where the designed reader stops.
+    coverext::readBlock(doc, QByteArray::fromRawData(bytes.constData() + r.pos(), r.remaining()),
+                        tracksFromFile, notes);
 
     if (v02) {
         records::apply02(doc, first);

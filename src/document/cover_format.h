@@ -12,7 +12,8 @@ namespace pw {
 // The versions the reader takes; every save writes the last one.
 const QStringList& coverFileVersions();
 
-// Writes the whole cover file (version "0.8") to `out`. Throws FileError when a write fails.
+// Writes the whole cover file (version "0.8", and the extension block when the document needs one)
+// to `out`. Throws FileError when a write fails.
 void writeCoverData(const CoverDocument& doc, QIODevice& out);
 // The exact size writeCoverData produces.
 qint64 coverDataSize(const CoverDocument& doc);
@@ -20,6 +21,9 @@ qint64 coverDataSize(const CoverDocument& doc);
 // Reads a cover file of any known version from memory into `doc`, step by step as the format
 // lays it out. Throws on the first fault; `doc` may then be half changed, so callers hand in a
 // copy they can drop. `done` hears which bytes of the pictures' pixels have been read (readBmp).
-void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone& done = {});
+// The extension block after the end marker is read too (document/cover_extension.h); what of it was
+// passed over is told in `notes`.
+void readCoverData(CoverDocument& doc, const QByteArray& bytes, const BytesDone& done = {},
+                   QStringList* notes = nullptr);
 
 } // namespace pw

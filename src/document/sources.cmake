@@ -7,6 +7,7 @@ set(PW_LAYER_SOURCES
   bmp_reader.h bmp_reader.cpp
   bmp_codec.h bmp_codec.cpp
   cover_records.h cover_records.cpp
+  cover_extension.h cover_extension.cpp
   cover_format.h cover_format.cpp
   mapped_file.h mapped_file.cpp
   cover_file.h cover_file.cpp

@@ -162,11 +162,13 @@ bool CoverSession::load(const QString& path) {
     CoverDocument loaded = m_doc;
     loaded.fileName = path;
     loaded.saveType = SaveType::Plain;
+    QStringList notes;
     try {
-        loadCoverFile(loaded, path);
+        loadCoverFile(loaded, path, &notes);
     } catch (const std::exception& e) {
         return fail(e);
     }
+    m_loadNotes = notes;
     m_history.clear();
     m_doc = std::move(loaded);
     m_history.setClean();

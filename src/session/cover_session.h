@@ -9,6 +9,7 @@
 #include <functional>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 
 namespace pw {
@@ -88,6 +89,9 @@ public:
     // Reads a cover file, plain or compressed. On success the document, its file name and type are
     // the file's, the history is cleared and nothing counts as modified; on failure nothing changes.
     bool load(const QString& path);
+    // What the last successful load passed over without failing (an extension block it could not
+    // use), one line each; empty after a load without any.
+    QStringList loadNotes() const { return m_loadNotes; }
 
     // Writes the document to its file name as its type says.
     bool save(const SaveProgress& progress = {});
@@ -138,6 +142,7 @@ private:
     QString m_untitledName = DefaultUntitledName;
     QUndoStack m_history;
     QString m_lastError;
+    QStringList m_loadNotes;
     bool m_trimming = false;
     double m_bleedMm = 0;
 };

@@ -18,7 +18,7 @@ QList<TrackEntry> readAudioCdTracks(const QString& drive, const CdDeviceOpener& 
         } catch (const CdError&) {
             // One unreadable track does not cost the others: it shows "00:00".
         }
-        tracks.append(TrackEntry{tracklist::numberedTitle(n), length, false});
+        tracks.append(TrackEntry{tracklist::numberedTitle(n), length, true});
     }
     return tracks;
 }

@@ -24,6 +24,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 using namespace pw;
@@ -166,18 +167,22 @@ private Q_SLOTS:
         QCOMPARE(lookup().CDDBConnect1().objectName(), QStringLiteral("CDDBConnect1"));
     }
 
-    // Titles replace the titles in order; lengths stay, flags end off, the fifth title is ignored.
+    // Titles replace the titles in order; lengths and print flags stay, the fifth title is ignored.
     void exactMatchNamesTheTracks() {
         setTracks(4);
+        m_form->session().edit(QStringLiteral("Track 2"), [](CoverDocument& d) { d.tracks[1].print = false; });
         m_form->trackEditor().drives().chooseImage(m_exact);
         cddbButton()->click();
         QCOMPARE(titles(), (QStringList{"Intro", QStringLiteral("Dvořák"), "Third", "Fourth"}));
         QCOMPARE(m_form->document().tracks.at(3).length, QStringLiteral("04:00"));
+        QList<bool> flags;
         for (const TrackEntry& t : m_form->document().tracks) {
-            QVERIFY(!t.print);
+            flags << t.print;
         }
-        auto* list = m_form->findChild<QListWidget*>(QStringLiteral("TrackList"));
-        QCOMPARE(list->item(1)->text(), QStringLiteral("Dvořák (02:00)"));
+        QCOMPARE(flags, (QList<bool>{true, false, true, true}));
+        auto* list = m_form->findChild<QTreeWidget*>(QStringLiteral("TrackList"));
+        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("Dvořák"));
+        QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("02:00"));
         QVERIFY(list->selectedItems().isEmpty());
         QCOMPARE(m_server->commands().size(), 2);
         QVERIFY(

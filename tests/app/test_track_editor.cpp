@@ -2,13 +2,20 @@
 #include "app/drive_picker.h"
 #include "app/main_window.h"
 #include "app/track_editor.h"
+#include "modal_fixture.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
+#include <QUndoStack>
 
 using namespace pw;
 
@@ -26,44 +33,61 @@ class TestTrackEditor : public QObject {
         }
         return w;
     }
-    QListWidget* list() { return find<QListWidget>("TrackList"); }
+    QTreeWidget* list() { return find<QTreeWidget>("TrackList"); }
     QLineEdit* number() { return find<QLineEdit>("FlatEdit3"); }
     QLineEdit* name() { return find<QLineEdit>("FlatEdit4"); }
     QLineEdit* length() { return find<QLineEdit>("FlatMaskEdit1"); }
     void press(const char* button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    // A click on the row's title (the number column holds the print check box).
     void select(int row) {
-        QListWidget* l = list();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(row)).center());
+        QTreeWidget* l = list();
+        const int x = l->header()->sectionViewportPosition(1) + l->header()->sectionSize(1) / 2;
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {},
+                          QPoint(x, l->visualItemRect(l->topLevelItem(row)).center().y()));
     }
     void type(QLineEdit* field, const QString& text) {
         field->setFocus();
-        // A masked field overwrites from the start; a plain one replaces its text.
-        QTest::keyClick(field, field->inputMask().isEmpty() ? Qt::Key_A : Qt::Key_Home,
-                        field->inputMask().isEmpty() ? Qt::ControlModifier : Qt::NoModifier);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, text);
     }
+    // Keys as a typist gives them: each to the widget that has the focus at that moment.
+    void keys(const QString& text) {
+        for (QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+    }
 
-    // Lines, TrackTexts and check boxes agree: one line "%s (%s)" per title/length pair.
+    // Rows, TrackTexts and check boxes agree: one row (number, title, length) per title/length pair.
     QString outOfStep() {
         const QStringList texts = form->document().trackTexts();
-        if (texts.size() != 2 * list()->count()) {
-            return QStringLiteral("%1 texts for %2 lines").arg(texts.size()).arg(list()->count());
+        QTreeWidget* l = list();
+        if (texts.size() != 2 * l->topLevelItemCount()) {
+            return QStringLiteral("%1 texts for %2 rows").arg(texts.size()).arg(l->topLevelItemCount());
         }
-        for (int k = 0; k < list()->count(); ++k) {
-            const QString line = texts[2 * k] + QStringLiteral(" (") + texts[2 * k + 1] + QLatin1Char(')');
-            if (list()->item(k)->text() != line) {
-                return QStringLiteral("line %1 \"%2\" != \"%3\"").arg(k).arg(list()->item(k)->text(), line);
+        for (int k = 0; k < l->topLevelItemCount(); ++k) {
+            const QTreeWidgetItem* item = l->topLevelItem(k);
+            if (item->text(0) != QString::number(k + 1) || item->text(1) != texts[2 * k] ||
+                item->text(2) != texts[2 * k + 1]) {
+                return QStringLiteral("row %1: %2 %3 %4")
+                    .arg(k)
+                    .arg(item->text(0), item->text(1), item->text(2));
             }
-            if ((list()->item(k)->checkState() == Qt::Checked) != form->document().tracks[k].print) {
-                return QStringLiteral("flag of line %1").arg(k);
+            if ((item->checkState(0) == Qt::Checked) != form->document().tracks[k].print) {
+                return QStringLiteral("flag of row %1").arg(k);
             }
         }
         return {};
     }
+    // Each row as its display line, "*" after a printed one.
     QStringList lines() {
         QStringList l;
-        for (int k = 0; k < list()->count(); ++k) {
-            l << list()->item(k)->text() + (list()->item(k)->checkState() == Qt::Checked ? "*" : "");
+        for (int k = 0; k < list()->topLevelItemCount(); ++k) {
+            const QTreeWidgetItem* item = list()->topLevelItem(k);
+            l << item->text(1) + QStringLiteral(" (") + item->text(2) + QLatin1Char(')') +
+                     (item->checkState(0) == Qt::Checked ? "*" : "");
         }
         return l;
     }
@@ -111,7 +135,9 @@ private Q_SLOTS:
         QVERIFY(!number()->isEnabled());
         QCOMPARE(name()->geometry(), QRect(260, 44, 177, 19));
         QCOMPARE(length()->geometry(), QRect(304, 68, 45, 19));
-        QCOMPARE(length()->displayText(), QStringLiteral("  :  "));
+        QCOMPARE(length()->text(), QString());
+        QCOMPARE(list()->columnCount(), 3);
+        QCOMPARE(list()->headerItem()->text(1), QStringLiteral("Title"));
         const QList<std::tuple<const char*, const char*, QPoint>> buttons{
             {"FlatButton17", "Edit", {268, 116}},  {"FlatButton18", "Apply", {344, 116}},
             {"FlatButton3", "Remove", {268, 144}}, {"FlatButton10", "Insert", {344, 144}},
@@ -131,12 +157,12 @@ private Q_SLOTS:
                               "FlatButton14"}) {
             press(b);
         }
-        QCOMPARE(list()->count(), 0);
+        QCOMPARE(list()->topLevelItemCount(), 0);
         QVERIFY(number()->text().isEmpty());
         QVERIFY(!form->isWindowModified());
         addTracks(2);
         QVERIFY(form->isWindowModified()); // a track edit is an unsaved change
-        QCOMPARE(lines(), (QStringList{"Track XX (00:00)", "Track XX (00:00)"}));
+        QCOMPARE(lines(), (QStringList{"Track XX (00:00)*", "Track XX (00:00)*"}));
         QVERIFY(list()->selectedItems().isEmpty());
         QVERIFY(number()->text().isEmpty());
         QCOMPARE(outOfStep(), QString());
@@ -159,7 +185,12 @@ private Q_SLOTS:
             [&] { press("FlatButton3"); },
             [&] { press("FlatButton14"); },
             [&] { press("FlatButton10"); },
-            [&] { press("FlatButton11"); },
+            [&] {
+                modal_fixture::whenShown(QStringLiteral("replaceTracksQuestion"), [](QWidget* box) {
+                    box->findChild<QPushButton*>(QStringLiteral("replaceTracks"))->click();
+                });
+                press("FlatButton11");
+            },
             [&] { select(0); },
             [&] { press("FlatButton13"); },
         };
@@ -173,7 +204,7 @@ private Q_SLOTS:
             }
             if (i == 11) {
                 QCOMPARE(lines(), (QStringList{"Track XX (00:00)", "Intro (live) (04:12)", " (00:00)",
-                                               "Track XX (00:00)"}));
+                                               "Track XX (00:00)*"}));
             }
         }
         QCOMPARE(lines(), (QStringList{"Track 01 (04:05)", "Track 02 (01:01)", "Track 03 (05:00)",
@@ -181,19 +212,79 @@ private Q_SLOTS:
         QCOMPARE(errors, QStringList());
     }
 
-    void lengthWithEmptyOptionalDigitKeepsItsSpace() {
+    // Lengths as people type them, over a length that is there, in the field and in the list.
+    void typedLengths_data() {
+        QTest::addColumn<bool>("inPlace");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // empty: refused with the designed message
+        QTest::newRow("field: m:ss") << false << "3:25"
+                                     << "03:25";
+        QTest::newRow("field: digits") << false << "325"
+                                       << "03:25";
+        QTest::newRow("field: leading space") << false << " 3:25"
+                                              << "03:25";
+        QTest::newRow("field: hours") << false << "1:02:03"
+                                      << "62:03";
+        QTest::newRow("field: 100 minutes") << false << "100:00"
+                                            << "100:00";
+        QTest::newRow("field: three digits of seconds") << false << "12:345"
+                                                        << "";
+        QTest::newRow("in place: m:ss") << true << "3:25"
+                                        << "03:25";
+        QTest::newRow("in place: digits") << true << "325"
+                                          << "03:25";
+        QTest::newRow("in place: leading space") << true << " 3:25"
+                                                 << "03:25";
+        QTest::newRow("in place: hours") << true << "1:02:03"
+                                         << "62:03";
+        QTest::newRow("in place: 100 minutes") << true << "100:00"
+                                               << "100:00";
+        QTest::newRow("in place: three digits of seconds") << true << "12:345"
+                                                           << "";
+    }
+    void typedLengths() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, inPlace);
         addTracks(1);
         select(0);
-        type(length(), QStringLiteral(" 530"));
+        type(length(), QStringLiteral("05:08"));
         press("FlatButton18");
-        QCOMPARE(form->document().tracks[0].length, QStringLiteral(" 5:30"));
-        QCOMPARE(list()->item(0)->text(), QStringLiteral("Track XX ( 5:30)"));
+        QCOMPARE(form->document().tracks[0].length, QStringLiteral("05:08"));
+        if (inPlace) {
+            list()->setFocus();
+            list()->setCurrentItem(list()->topLevelItem(0), 2);
+            key(Qt::Key_F2);
+            keys(typed);
+            key(Qt::Key_Return);
+            if (!stored.isEmpty()) {
+                // Enter on the last length opens a row for the next track; Esc drops it again.
+                QCOMPARE(list()->topLevelItemCount(), 2);
+                key(Qt::Key_Escape);
+                QTRY_COMPARE(list()->topLevelItemCount(), 1);
+            }
+        } else {
+            // A click into the field and typing, as a user does over the length shown.
+            QTest::mouseClick(length(), Qt::LeftButton, {}, QPoint(5, 5));
+            keys(typed);
+            press("FlatButton18");
+        }
+        if (stored.isEmpty()) {
+            QTRY_COMPARE(errors, QStringList{"Invalid input value.  Use escape key to abandon changes"});
+            QCOMPARE(form->document().tracks[0].length, QStringLiteral("05:08"));
+            return;
+        }
+        QCOMPARE(errors, QStringList());
+        QCOMPARE(form->document().tracks[0].length, stored);
+        QCOMPARE(list()->topLevelItem(0)->text(2), stored);
+        QCOMPARE(length()->text(), stored);
+        QCOMPARE(outOfStep(), QString());
     }
 
     void removeInTheMiddleKeepsFlags() {
         addTracks(4);
         for (int k = 0; k < 4; ++k) {
-            list()->item(k)->setCheckState(k >= 2 ? Qt::Checked : Qt::Unchecked);
+            list()->topLevelItem(k)->setCheckState(0, k >= 2 ? Qt::Checked : Qt::Unchecked);
         }
         select(3);
         type(name(), QStringLiteral("four"));
@@ -203,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(list()->selectedItems().isEmpty());
         QCOMPARE(number()->text(), QString());
         QCOMPARE(name()->text(), QString());
-        QCOMPARE(length()->displayText(), QStringLiteral("  :  "));
+        QCOMPARE(length()->text(), QString());
         QCOMPARE(outOfStep(), QString());
     }
 
@@ -218,7 +309,7 @@ private Q_SLOTS:
         type(name(), QStringLiteral("changed "));
         list()->setFocus(); // leaving the field runs Apply
         press("FlatButton18");
-        QCOMPARE(lines(), (QStringList{"Track 01 (01:00)", "Track 02 (01:00)", "Track 03 (01:00)"}));
+        QCOMPARE(lines(), (QStringList{"Track 01 (01:00)*", "Track 02 (01:00)*", "Track 03 (01:00)*"}));
         QCOMPARE(outOfStep(), QString());
     }
 
@@ -227,17 +318,303 @@ private Q_SLOTS:
         select(0);
         length()->setFocus();
         QTest::keyClick(length(), Qt::Key_End);
-        QTest::keyClick(length(), Qt::Key_Backspace); // a required digit left empty
+        QTest::keyClicks(length(), QStringLiteral("0")); // "00:000" is no length
         press("FlatButton10");
         QTRY_COMPARE(errors, QStringList{"Invalid input value.  Use escape key to abandon changes"});
         QTRY_VERIFY(length()->hasFocus());
-        QCOMPARE(list()->count(), 2); // the button's command did not run
+        QCOMPARE(list()->topLevelItemCount(), 2); // the button's command did not run
         QCOMPARE(form->document().tracks[0].length, QStringLiteral("00:00"));
         QTest::keyClick(length(), Qt::Key_Escape);
-        QCOMPARE(length()->displayText(), QStringLiteral("00:00"));
+        QCOMPARE(length()->text(), QStringLiteral("00:00"));
         press("FlatButton10");
-        QCOMPARE(list()->count(), 3);
+        QCOMPARE(list()->topLevelItemCount(), 3);
         QCOMPARE(errors.size(), 1);
+    }
+
+    // A whole disc typed into the list with the keyboard alone: title, Tab, length, Enter, ...
+    void fourteenTracksTypedWithKeysAlone() {
+        list()->setFocus();
+        QStringList expected;
+        for (int i = 1; i <= 14; ++i) {
+            const QString title = QStringLiteral("Song %1").arg(i);
+            keys(title);
+            key(Qt::Key_Tab);
+            keys(QStringLiteral("%1%2").arg(i % 9 + 1).arg(10 + i)); // "211", "312", ...: m:ss digits
+            key(Qt::Key_Return);
+            expected << QStringLiteral("%1 (0%2:%3)*").arg(title).arg(i % 9 + 1).arg(10 + i);
+        }
+        key(Qt::Key_Escape); // the fifteenth row, still empty, goes
+        QTRY_COMPARE(list()->topLevelItemCount(), 14);
+        QCOMPARE(lines(), expected);
+        QCOMPARE(outOfStep(), QString());
+        QCOMPARE(errors, QStringList());
+        QVERIFY(list()->hasFocus());
+        // Shift+Tab goes back; a changed title keeps its length.
+        list()->setCurrentItem(list()->topLevelItem(2), 2);
+        key(Qt::Key_F2);
+        key(Qt::Key_Backtab);
+        keys(QStringLiteral("Third"));
+        key(Qt::Key_Return);
+        QCOMPARE(form->document().tracks[2], (TrackEntry{"Third", "04:13", true}));
+        key(Qt::Key_Escape);
+        QCOMPARE(list()->topLevelItemCount(), 14);
+    }
+
+    // Insert keeps what was typed for a new track; with nothing typed it appends the designed track.
+    void insertUsesTypedFields() {
+        type(name(), QStringLiteral("Typed first"));
+        type(length(), QStringLiteral("325"));
+        press("FlatButton10");
+        QCOMPARE(lines(), QStringList{"Typed first (03:25)*"});
+        QVERIFY(name()->text().isEmpty());
+        QVERIFY(name()->hasFocus());
+        keys(QStringLiteral("By Enter"));
+        key(Qt::Key_Return);
+        press("FlatButton10");
+        QCOMPARE(lines(), (QStringList{"Typed first (03:25)*", "By Enter (00:00)*", "Track XX (00:00)*"}));
+        type(length(), QStringLiteral("12:345"));
+        press("FlatButton10");
+        QTRY_COMPARE(errors.size(), 1);
+        QCOMPARE(list()->topLevelItemCount(), 3);
+        QCOMPARE(outOfStep(), QString());
+    }
+
+    void pasteSetsTitlesFromTheCurrentTrack_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("titles") << "One\nTwo\n"
+                                << QStringList{"Track XX (00:00)*", "One (00:00)*", "Two (00:00)*"};
+        QTest::newRow("with lengths, past the end")
+            << "One\t3:25\r\nTwo (1:02:03)\r\n\r\nThree"
+            << QStringList{"Track XX (00:00)*", "One (03:25)*", "Two (62:03)*", "Three (00:00)*"};
+    }
+    void pasteSetsTitlesFromTheCurrentTrack() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        addTracks(3);
+        select(1);
+        QGuiApplication::clipboard()->setText(text);
+        list()->setFocus();
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(lines(), expected);
+        QCOMPARE(name()->text(), QStringLiteral("One")); // the fields follow the selected track
+        QCOMPARE(outOfStep(), QString());
+    }
+
+    // Alt+Up/Alt+Down and a drop move a track with its flag; the numbers follow.
+    void reorder() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("A\nB\nC\nD"));
+        list()->setFocus();
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(list()->topLevelItemCount(), 4);
+        list()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+        select(0);
+        key(Qt::Key_Down, Qt::AltModifier);
+        key(Qt::Key_Down, Qt::AltModifier);
+        QCOMPARE(lines(), (QStringList{"B (00:00)*", "C (00:00)*", "A (00:00)", "D (00:00)*"}));
+        QCOMPARE(number()->text(), QStringLiteral("3"));
+        key(Qt::Key_Up, Qt::AltModifier);
+        QCOMPARE(lines(), (QStringList{"B (00:00)*", "A (00:00)", "C (00:00)*", "D (00:00)*"}));
+        key(Qt::Key_Up, Qt::AltModifier);
+        key(Qt::Key_Up, Qt::AltModifier); // already first
+        QCOMPARE(lines(), (QStringList{"A (00:00)", "B (00:00)*", "C (00:00)*", "D (00:00)*"}));
+        QCOMPARE(outOfStep(), QString());
+
+        // D dropped onto the upper half of B lands before it, A onto the lower half of D after it.
+        auto* view = qobject_cast<TrackListView*>(list());
+        const QRect b = list()->visualItemRect(list()->topLevelItem(1));
+        view->dropRow(3, QPoint(b.center().x(), b.top() + 2));
+        QCOMPARE(lines(), (QStringList{"A (00:00)", "D (00:00)*", "B (00:00)*", "C (00:00)*"}));
+        const QRect d = list()->visualItemRect(list()->topLevelItem(1));
+        view->dropRow(0, QPoint(d.center().x(), d.bottom() - 1));
+        QCOMPARE(lines(), (QStringList{"D (00:00)*", "A (00:00)", "B (00:00)*", "C (00:00)*"}));
+        view->dropRow(1, QPoint(d.center().x(), list()->viewport()->height() - 2)); // below the last row
+        QCOMPARE(lines(), (QStringList{"D (00:00)*", "B (00:00)*", "C (00:00)*", "A (00:00)"}));
+        QCOMPARE(outOfStep(), QString());
+    }
+
+    // Every change made on the page is one named undo step of the cover; undo and redo bring the
+    // list back in step.
+    void eachEditIsOneUndoStep_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("step");
+        QTest::newRow("title typed in place") << 0 << "Track 2";
+        QTest::newRow("length typed in place") << 1 << "Track 2";
+        QTest::newRow("print check box") << 2 << "Track 1";
+        QTest::newRow("move") << 3 << "Move track 2";
+        QTest::newRow("paste") << 4 << "Paste tracks";
+        QTest::newRow("insert") << 5 << "Insert track";
+        QTest::newRow("remove") << 6 << "Remove track";
+        QTest::newRow("none printed") << 7 << "Print no track";
+        QTest::newRow("title and length of the fields") << 8 << "Track 2";
+        QTest::newRow("title and length typed in place") << 9 << "Track 2";
+        QTest::newRow("Delete key") << 10 << "Remove track";
+    }
+    void eachEditIsOneUndoStep() {
+        QFETCH(int, operation);
+        QFETCH(QString, step);
+        QGuiApplication::clipboard()->setText(QStringLiteral("A\t1:00\nB\t2:00\nC\t3:00"));
+        list()->setFocus();
+        key(Qt::Key_V, Qt::ControlModifier);
+        QUndoStack* history = form->session().undoStack();
+        const QList<TrackEntry> before = form->document().tracks;
+        const int steps = history->count();
+        select(1);
+        list()->setFocus();
+        switch (operation) {
+        case 0:
+        case 1:
+            list()->setCurrentItem(list()->topLevelItem(1), operation == 0 ? 1 : 2);
+            key(Qt::Key_F2);
+            key(Qt::Key_A, Qt::ControlModifier);
+            keys(operation == 0 ? QStringLiteral("Bee") : QStringLiteral("425"));
+            key(Qt::Key_Return);
+            key(Qt::Key_Escape);
+            break;
+        case 2:
+            list()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            break;
+        case 3:
+            key(Qt::Key_Down, Qt::AltModifier);
+            break;
+        case 4:
+            QGuiApplication::clipboard()->setText(QStringLiteral("X\nY\nZ\nW"));
+            key(Qt::Key_V, Qt::ControlModifier);
+            break;
+        case 5:
+            press("FlatButton10");
+            break;
+        case 6:
+            press("FlatButton3");
+            break;
+        case 7:
+            press("FlatButton13");
+            break;
+        case 8:
+            type(name(), QStringLiteral("Bee"));
+            type(length(), QStringLiteral("4:25"));
+            press("FlatButton18");
+            break;
+        case 9:
+            list()->setCurrentItem(list()->topLevelItem(1), 1);
+            key(Qt::Key_F2);
+            key(Qt::Key_A, Qt::ControlModifier);
+            keys(QStringLiteral("Bee"));
+            key(Qt::Key_Tab);
+            keys(QStringLiteral("425"));
+            key(Qt::Key_Return);
+            key(Qt::Key_Escape);
+            break;
+        case 10:
+            key(Qt::Key_Delete);
+            break;
+        }
+        QTRY_COMPARE(list()->topLevelItemCount(), form->document().tracks.size());
+        const QList<TrackEntry> after = form->document().tracks;
+        QVERIFY(after != before);
+        QCOMPARE(history->count(), steps + 1);
+        QCOMPARE(history->undoText(), step);
+        QCOMPARE(outOfStep(), QString());
+        history->undo();
+        QCOMPARE(form->document().tracks, before);
+        QCOMPARE(outOfStep(), QString());
+        history->redo();
+        QCOMPARE(form->document().tracks, after);
+        QCOMPARE(outOfStep(), QString());
+        QCOMPARE(errors, QStringList());
+    }
+
+    // Delete removes the current track and leaves the next one selected, so that it can go on; the
+    // context menu moves and removes the track under the pointer and offers only what can be done.
+    void deleteKeyAndContextMenu() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("A\nB\nC\nD"));
+        list()->setFocus();
+        key(Qt::Key_V, Qt::ControlModifier);
+        select(1);
+        key(Qt::Key_Delete);
+        QCOMPARE(lines(), (QStringList{"A (00:00)*", "C (00:00)*", "D (00:00)*"}));
+        QCOMPARE(name()->text(), QStringLiteral("C"));
+        key(Qt::Key_Delete);
+        QCOMPARE(lines(), (QStringList{"A (00:00)*", "D (00:00)*"}));
+        QCOMPARE(number()->text(), QStringLiteral("2"));
+
+        const auto menuAt = [this](int row, const char* action, QStringList* enabled) {
+            modal_fixture::whenShown(QStringLiteral("trackListMenu"), [action, enabled](QWidget* menu) {
+                for (QAction* a : menu->actions()) {
+                    if (!a->isSeparator() && a->isEnabled()) {
+                        *enabled << a->objectName();
+                    }
+                }
+                for (QAction* a : menu->actions()) {
+                    if (a->objectName() == QLatin1String(action)) {
+                        a->trigger();
+                    }
+                }
+                menu->close();
+            });
+            const QPoint at = list()->visualItemRect(list()->topLevelItem(row)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list()->viewport(), &event);
+        };
+        QStringList enabled;
+        menuAt(1, "moveTrackUp", &enabled);
+        QCOMPARE(enabled, (QStringList{"pasteTracks", "moveTrackUp", "removeTrack"}));
+        QCOMPARE(lines(), (QStringList{"D (00:00)*", "A (00:00)*"}));
+        enabled.clear();
+        menuAt(0, "removeTrack", &enabled);
+        QCOMPARE(enabled, (QStringList{"pasteTracks", "moveTrackDown", "removeTrack"}));
+        QCOMPARE(lines(), QStringList{"A (00:00)*"});
+        QCOMPARE(outOfStep(), QString());
+        QCOMPARE(errors, QStringList());
+    }
+
+    // Closing the window while a title is typed in the list ends without touching the cover that has
+    // gone (the sanitizer build catches a stray access).
+    void closingWhileTypingInTheList() {
+        addTracks(2);
+        select(1);
+        list()->setFocus();
+        key(Qt::Key_F2);
+        keys(QStringLiteral("Half typed"));
+        form.reset();
+        QVERIFY(!form);
+    }
+
+    // "Read Audio CD" over a typed list asks first; keeping it changes nothing.
+    void readAudioCdAsksBeforeReplacingTypedTracks_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("keep") << "keepTracks" << QStringList{"Typed (03:25)*", "Track XX (00:00)"};
+        QTest::newRow("replace") << "replaceTracks" << QStringList{"Track 01 (00:30)*", "Track 02 (00:40)*"};
+    }
+    void readAudioCdAsksBeforeReplacingTypedTracks() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, expected);
+        form->trackEditor().drives().chooseImage(image(QStringLiteral("asked"), {30, 40}));
+        addTracks(2);
+        list()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        select(0);
+        type(name(), QStringLiteral("Typed"));
+        type(length(), QStringLiteral("3:25"));
+        int asked = 0;
+        modal_fixture::whenShown(QStringLiteral("replaceTracksQuestion"), [&](QWidget* box) {
+            ++asked;
+            box->findChild<QPushButton*>(answer)->click();
+        });
+        press("FlatButton11");
+        QCOMPARE(asked, 1);
+        QCOMPARE(lines(), expected);
+        QCOMPARE(outOfStep(), QString());
+    }
+
+    // A list that holds only what reading a disc or Insert gave is replaced without a question.
+    void readAudioCdReplacesUntypedTracksWithoutAsking() {
+        form->trackEditor().drives().chooseImage(image(QStringLiteral("quiet"), {30}));
+        addTracks(2);
+        press("FlatButton11");
+        QCOMPARE(lines(), QStringList{"Track 01 (00:30)*"});
+        press("FlatButton11");
+        QCOMPARE(lines(), QStringList{"Track 01 (00:30)*"});
     }
 
     void driveBoxListsDrivesThenDiscImage() {
@@ -303,7 +680,7 @@ private Q_SLOTS:
         form->trackEditor().drives().fill({one, two});
         find<QComboBox>("FlatComboBox3")->setCurrentIndex(1);
         press("FlatButton11");
-        QCOMPARE(lines(), (QStringList{"Track 01 (00:30)", "Track 02 (00:40)"}));
+        QCOMPARE(lines(), (QStringList{"Track 01 (00:30)*", "Track 02 (00:40)*"})); // every track printed
         QCOMPARE(form->document().trackTexts().size(), 4);
     }
 

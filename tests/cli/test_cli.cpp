@@ -9,9 +9,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
+#include <QDir>
 #include <QDirIterator>
 #include <QJsonArray>
-#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -408,6 +408,49 @@ private Q_SLOTS:
                        (o.value(QStringLiteral("print")).toBool() ? QStringLiteral(" x") : QString());
         }
         QCOMPARE(got, (QStringList{"Track 01 04:35", "Track 02 05:24 x", "Track 03 00:07"}));
+    }
+
+    // The printed tracks survive a save and a load; a damaged extension block is passed over with a
+    // note on standard error, and the file loads as one without it (every track printed).
+    void printFlagsSurviveSaveAndLoad() {
+        QTemporaryDir dir;
+        QFile cue(dir.filePath(QStringLiteral("disc.cue")));
+        QVERIFY(cue.open(QIODevice::WriteOnly));
+        cue.write("FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                  "  TRACK 02 AUDIO\n    INDEX 01 01:00:00\n  TRACK 03 AUDIO\n    INDEX 01 02:00:00\n");
+        cue.close();
+        QFile bin(dir.filePath(QStringLiteral("disc.bin")));
+        QVERIFY(bin.open(QIODevice::WriteOnly) && bin.resize(qint64(2352) * 3 * 4500));
+        bin.close();
+        const QString saved = dir.filePath(QStringLiteral("a.pwx"));
+        const auto printed = [this](const QStringList& args) {
+            const Result r = run(args + QStringList{QStringLiteral("--dump")});
+            QString flags;
+            for (const QJsonValue& t :
+                 QJsonDocument::fromJson(r.out).object().value(QStringLiteral("tracks")).toArray()) {
+                flags += t.toObject().value(QStringLiteral("print")).toBool() ? QLatin1Char('x')
+                                                                              : QLatin1Char('-');
+            }
+            return std::make_pair(flags, r.err);
+        };
+        QCOMPARE(printed({QStringLiteral("--read-cd"), cue.fileName()}).first, QStringLiteral("xxx"));
+        const Result r = run({QStringLiteral("--read-cd"), cue.fileName(), QStringLiteral("--print-tracks"),
+                              QStringLiteral("1,3"), QStringLiteral("--set"),
+                              QStringLiteral("backTrackList=1"), QStringLiteral("--save-as"), saved});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(printed({saved}), std::make_pair(QStringLiteral("x-x"), QByteArray()));
+
+        QFile f(saved);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x55); // the checksum no longer matches
+        QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
+        f.close();
+        const auto [flags, err] = printed({saved});
+        QCOMPARE(flags, QStringLiteral("xxx"));
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.startsWith("platterwise: note: ") && err.contains("a.pwx") && err.contains("checksum"),
+                 err.constData());
     }
 
     // The designer without a display: one clear line and exit code 1, not an abort.

@@ -158,6 +158,8 @@ private Q_SLOTS:
                      .startsWith(QStringLiteral("FAILED")));
         QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("data.dat")});
         QCOMPARE(readAll(out + QStringLiteral("/data.dat")), plainBytes(doc));
+        // The extension block with the print flags travels inside data.dat, after the end marker.
+        QVERIFY(plainBytes(doc).contains(fixture::i32(999) + QByteArray("PWEX", 4)));
     }
 
     void compressedFileLoadsWhateverItsName() {
@@ -169,6 +171,7 @@ private Q_SLOTS:
         QCOMPARE(back.saveType, SaveType::Compressed);
         QCOMPARE(back.titleText, QStringLiteral("Packed"));
         QCOMPARE(back.tracks.size(), 1);
+        QVERIFY(!back.tracks[0].print); // the file's flag, not the "every track" of a file without one
         QCOMPARE(back.picture(Side::Back).image.pixel(3, 3), qRgb(10, 200, 30));
         QCOMPARE(back.dataVersion, QStringLiteral("0.8"));
     }

@@ -8,11 +8,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <unistd.h>
+#include <zlib.h>
 
 using namespace pw;
 using namespace fixture;
 
 namespace {
+
+// The extension block after the end marker, built from its documented bytes; the checksum is zlib's.
+QByteArray entry(const char* tag, const QByteArray& data) {
+    return QByteArray(tag, 4) + i32(int(data.size())) + data;
+}
+QByteArray extensionBlock(const QByteArray& entries, std::int32_t version = 1) {
+    const QByteArray body = i32(version) + entries;
+    const auto crc =
+        std::uint32_t(::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+    return QByteArray("PWEX", 4) + i32(int(body.size() + 4)) + body + i32(std::int32_t(crc));
+}
 
 QByteArray saved(const CoverDocument& doc) {
     QBuffer buf;
@@ -151,7 +163,7 @@ private Q_SLOTS:
                                     block(i32(2) + char(1) + char(1) + QByteArray(2, '\0')) +
                                     block(recordD()) + block("line one\r\nline two\r\n") +
                                     block("Intro\r\n01:02\r\n") + (i32(200) + i32(0) + i32(300)).repeated(3) +
-                                    i32(999);
+                                    i32(999) + extensionBlock(entry("TPRT", i32(1) + char(1)));
         QCOMPARE(saved(d), expected);
     }
 
@@ -283,7 +295,8 @@ private Q_SLOTS:
         QCOMPARE(d.note, version >= "0.4" ? storedNote : old.note);
         if (version >= "0.7") {
             QCOMPARE(d.tracks.size(), 2);
-            QCOMPARE(d.tracks[1], (TrackEntry{QStringLiteral("Outro"), QStringLiteral("10:11"), false}));
+            // A file without the extension block prints every track.
+            QCOMPARE(d.tracks[1], (TrackEntry{QStringLiteral("Outro"), QStringLiteral("10:11"), true}));
             QCOMPARE(d.trackListStyle, 2);
             QVERIFY(d.frontTrackList && d.backTrackList);
         } else {
@@ -299,6 +312,107 @@ private Q_SLOTS:
             QCOMPARE(d.frontBorder, old.frontBorder);
             QCOMPARE(d.picture(Side::Inlay).pictureSource, old.picture(Side::Inlay).pictureSource);
         }
+    }
+
+    // The print flags survive a save and a load; the designed bytes up to the end marker are the same
+    // as without them.
+    void printFlagsRoundTrip_data() {
+        QTest::addColumn<QString>("flags"); // x printed, - not
+        QTest::newRow("mixed") << "x--x-";
+        QTest::newRow("none") << "---";
+        QTest::newRow("all") << "xx";
+    }
+    void printFlagsRoundTrip() {
+        QFETCH(QString, flags);
+        CoverDocument d;
+        QByteArray flagBytes = i32(int(flags.size()));
+        QByteArray texts;
+        for (int i = 0; i < flags.size(); ++i) {
+            const bool print = flags[i] == QLatin1Char('x');
+            d.tracks.append(TrackEntry{QStringLiteral("T%1").arg(i), QStringLiteral("0%1:00").arg(i), print});
+            flagBytes += char(print ? 1 : 0);
+            texts += QStringLiteral("T%1\r\n0%1:00\r\n").arg(i).toLatin1();
+        }
+        Parts p;
+        p.recordA = saved(d).mid(17, 540);
+        p.recordB = saved(d).mid(561, 307);
+        p.recordC = saved(d).mid(872, 8);
+        p.recordD = saved(d).mid(884, 8);
+        p.note.clear();
+        p.tracks = texts;
+        QCOMPARE(saved(d), coverFile("0.8", p) + extensionBlock(entry("TPRT", flagBytes)));
+
+        CoverDocument back;
+        QStringList notes;
+        readCoverData(back, saved(d), {}, &notes);
+        QCOMPARE(back.tracks, d.tracks);
+        QCOMPARE(notes, QStringList());
+    }
+
+    // A block this program cannot take whole is passed over with a note: the designed data loads
+    // as before and every track is printed, as in a file without the block.
+    void unusableBlockIsIgnored_data() {
+        const QByteArray flags = entry("TPRT", i32(2) + char(0) + char(1));
+        QByteArray badCrc = extensionBlock(flags);
+        badCrc[badCrc.size() - 1] = char(badCrc[badCrc.size() - 1] ^ 1);
+        QByteArray overrun = extensionBlock(flags);
+        overrun.replace(4, 4, i32(500));
+        QByteArray cutEntry = extensionBlock(QByteArray("TPRT", 4) + i32(40) + i32(2));
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("note"); // part of the note; empty: none
+        QTest::newRow("no block") << QByteArray() << "";
+        QTest::newRow("other bytes") << QByteArray("junk") << "4 unknown bytes follow";
+        QTest::newRow("wrong checksum") << badCrc << "checksum";
+        QTest::newRow("length past the end") << overrun << "runs past the end";
+        QTest::newRow("cut short") << extensionBlock(flags).left(20) << "runs past the end";
+        QTest::newRow("bytes after it") << extensionBlock(flags) + "x"
+                                        << "bytes follow it";
+        QTest::newRow("other version") << extensionBlock(flags, 2) << "version 2";
+        QTest::newRow("entry past the block") << cutEntry << "\"TPRT\" runs past the block";
+        QTest::newRow("flags for other tracks")
+            << extensionBlock(entry("TPRT", i32(3) + QByteArray(3, '\0'))) << "track print flags";
+    }
+    void unusableBlockIsIgnored() {
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, note);
+        const QByteArray designed = coverFile("0.8");
+        CoverDocument plain = before();
+        readCoverData(plain, designed);
+        CoverDocument d = before();
+        QStringList notes;
+        readCoverData(d, designed + tail, {}, &notes);
+        QVERIFY(d == plain);
+        QCOMPARE(d.tracks.size(), 2);
+        QVERIFY(d.tracks[0].print && d.tracks[1].print);
+        QCOMPARE(notes.size(), note.isEmpty() ? 0 : 1);
+        if (!note.isEmpty()) {
+            QVERIFY2(notes[0].contains(note), qPrintable(notes[0]));
+        }
+    }
+
+    // Entries of later versions of the program are skipped; the ones this program knows still count.
+    void unknownEntriesAreSkipped() {
+        const QByteArray tail = extensionBlock(entry("ZZZZ", "later") +
+                                               entry("TPRT", i32(2) + char(0) + char(1)) + entry("YYYY", {}));
+        CoverDocument d;
+        QStringList notes;
+        readCoverData(d, coverFile("0.8") + tail, {}, &notes);
+        QCOMPARE(d.tracks.size(), 2);
+        QVERIFY(!d.tracks[0].print);
+        QVERIFY(d.tracks[1].print);
+        QCOMPARE(notes, QStringList());
+    }
+
+    // Flags belong to the tracks of the file: with no track text the list and its flags stay as they were.
+    void flagsWithoutTracksKeepTheList() {
+        Parts p;
+        p.tracks.clear();
+        CoverDocument d = before();
+        d.tracks[0].print = false;
+        QStringList notes;
+        readCoverData(d, coverFile("0.8", p) + extensionBlock(entry("TPRT", i32(1) + char(1))), {}, &notes);
+        QCOMPARE(d.tracks, (QList<TrackEntry>{{QStringLiteral("Kept"), QStringLiteral("09:09"), false}}));
+        QCOMPARE(notes.size(), 1);
     }
 
     void oddValuesFollowTheReaderRules_data() {

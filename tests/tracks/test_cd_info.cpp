@@ -103,7 +103,7 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i) {
             QCOMPARE(tracks[i].title, QStringLiteral("Track %1").arg(i + 1, 2, 10, QLatin1Char('0')));
             QCOMPARE(tracks[i].length, expected[i]);
-            QVERIFY(!tracks[i].print);
+            QVERIFY(tracks[i].print);
         }
     }
 

@@ -223,7 +223,7 @@ private Q_SLOTS:
     }
 
     // An empty track list, or one of another length, is first read from the disc as "Read Audio CD"
-    // does, then named.
+    // does (every track printed), then named.
     void tracksReadFromTheDiscFirst_data() {
         QTest::addColumn<int>("tracksBefore");
         QTest::newRow("empty") << 0;
@@ -240,9 +240,9 @@ private Q_SLOTS:
         const DiscLookupOutcome outcome = lookupMusicBrainz(c->client, m_cue, doc, {}, refuseToChoose());
         QVERIFY(outcome.result);
         QCOMPARE(outcome.result->tracks,
-                 (QList<TrackEntry>{{QStringLiteral("Intro"), QStringLiteral("03:20"), false},
-                                    {QStringLiteral("Guest Singer - Duet"), QStringLiteral("03:20"), false},
-                                    {QStringLiteral("Outro"), QStringLiteral("03:20"), false}}));
+                 (QList<TrackEntry>{{QStringLiteral("Intro"), QStringLiteral("03:20"), true},
+                                    {QStringLiteral("Guest Singer - Duet"), QStringLiteral("03:20"), true},
+                                    {QStringLiteral("Outro"), QStringLiteral("03:20"), true}}));
     }
 
     // Of a release with two media, the one that lists the disc id gives the titles, and the choice

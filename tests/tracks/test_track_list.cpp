@@ -106,24 +106,150 @@ private Q_SLOTS:
         QFETCH(QStringList, titles);
         QFETCH(QStringList, result);
         QList<TrackEntry> tracks = fourTracks();
+        for (TrackEntry& t : tracks) {
+            t.print = false;
+        }
         tracklist::replaceTitlesKeepingLengths(tracks, titles);
         QCOMPARE(summary(tracks), result);
     }
 
-    void wholeListRebuildsClearFlags() {
+    // A title source names the tracks and leaves the user's choice of printed tracks alone.
+    void titlesKeepPrintFlags() {
         QList<TrackEntry> tracks = fourTracks();
-        tracklist::replaceAllTracks(tracks, {{"Track 01", "04:35", true}});
-        QCOMPARE(summary(tracks), QStringList{"Track 01|04:35"});
+        tracklist::replaceTitlesKeepingLengths(tracks, {"w", "x", "y", "z"});
+        QCOMPARE(summary(tracks), (QStringList{"w|01:00", "x|02:00|x", "y|03:00|x", "z|04:00"}));
+    }
+
+    // A disc's tracks and new tracks are printed; a list rebuilt from texts waits for the file's flags.
+    void newTracksArePrinted() {
+        QList<TrackEntry> tracks = fourTracks();
+        tracklist::replaceAllTracks(tracks, {{"Track 01", "04:35", false}, {"Track 02", "01:00", false}});
+        QCOMPARE(summary(tracks), (QStringList{"Track 01|04:35|x", "Track 02|01:00|x"}));
         tracklist::rebuildFromTrackTexts(tracks, {"a", "1", "b", "2", "dangling"});
         QCOMPARE(summary(tracks), (QStringList{"a|1", "b|2"}));
         tracklist::insertTrack(tracks);
-        tracklist::insertTrack(tracks);
-        QCOMPARE(summary(tracks).mid(2), (QStringList{"Track XX|00:00", "Track XX|00:00"}));
+        tracklist::appendTrack(tracks, QStringLiteral("Typed"), QStringLiteral("03:25"));
+        QCOMPARE(summary(tracks).mid(2), (QStringList{"Track XX|00:00|x", "Typed|03:25|x"}));
         QVERIFY(tracklist::applyTrack(tracks, 2, QString(), QStringLiteral(" 5:30")));
         QVERIFY(!tracklist::applyTrack(tracks, 4, QStringLiteral("no"), QStringLiteral("00:00")));
         QCOMPARE(tracks[2].displayLine(), QStringLiteral(" ( 5:30)"));
         tracklist::clear(tracks);
         QVERIFY(tracks.isEmpty());
+    }
+
+    void moveTrack_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("order"); // titles after the move; unchanged when refused
+        QTest::newRow("down") << 0 << 1 << "BACD";
+        QTest::newRow("up") << 3 << 2 << "ABDC";
+        QTest::newRow("to the end") << 0 << 3 << "BCDA";
+        QTest::newRow("same place") << 1 << 1 << "ABCD";
+        QTest::newRow("past the end") << 3 << 4 << "ABCD";
+        QTest::newRow("before the start") << 0 << -1 << "ABCD";
+    }
+    void moveTrack() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, order);
+        QList<TrackEntry> tracks = fourTracks();
+        QCOMPARE(tracklist::moveTrack(tracks, from, to), order != QLatin1String("ABCD"));
+        QString got;
+        for (const TrackEntry& t : tracks) {
+            got += t.title;
+            // Each track keeps its own length and flag.
+            QCOMPARE(t, fourTracks().at(t.title.at(0).unicode() - 'A'));
+        }
+        QCOMPARE(got, order);
+    }
+
+    void trackLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("length"); // empty: the line gives none
+        QTest::newRow("title alone") << "Intro"
+                                     << "Intro"
+                                     << "";
+        QTest::newRow("tab") << "Intro\t3:25"
+                             << "Intro"
+                             << "03:25";
+        QTest::newRow("tab, digits") << "Intro\t325"
+                                     << "Intro"
+                                     << "03:25";
+        QTest::newRow("tab, no length") << "Intro\tlive"
+                                        << "Intro\tlive"
+                                        << "";
+        QTest::newRow("brackets") << "Intro (3:25)"
+                                  << "Intro"
+                                  << "03:25";
+        QTest::newRow("brackets, hours") << "Suite (1:02:03)"
+                                         << "Suite"
+                                         << "62:03";
+        QTest::newRow("brackets in the title") << "Intro (live) (04:05)"
+                                               << "Intro (live)"
+                                               << "04:05";
+        QTest::newRow("brackets, no length") << "Intro (live)"
+                                             << "Intro (live)"
+                                             << "";
+        QTest::newRow("a year is no length") << "Song (2011)"
+                                             << "Song (2011)"
+                                             << "";
+        QTest::newRow("brackets, refused length") << "Song (12:345)"
+                                                  << "Song (12:345)"
+                                                  << "";
+        QTest::newRow("spaces around") << "  Outro (10:00)  "
+                                       << "Outro"
+                                       << "10:00";
+    }
+    void trackLines() {
+        QFETCH(QString, line);
+        QFETCH(QString, title);
+        QFETCH(QString, length);
+        const tracklist::TrackLine got = tracklist::parseTrackLine(line);
+        QCOMPARE(got.title, title);
+        QCOMPARE(got.length.value_or(QString()), length);
+    }
+
+    void pasteLines_data() {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("result");
+        QTest::newRow("titles from the current track")
+            << 1 << QStringList{"x", "y"} << QStringList{"A|01:00", "x|02:00|x", "y|03:00|x", "D|04:00"};
+        QTest::newRow("lengths where given") << 0 << QStringList{"x\t3:25", "y (1:02:03)", "z"}
+                                             << QStringList{"x|03:25", "y|62:03|x", "z|03:00|x", "D|04:00"};
+        QTest::newRow("past the end appends, printed")
+            << 3 << QStringList{"x", "", "y\t0:30"}
+            << QStringList{"A|01:00", "B|02:00|x", "C|03:00|x", "x|04:00", "y|00:30|x"};
+    }
+    void pasteLines() {
+        QFETCH(int, start);
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, result);
+        QList<TrackEntry> tracks = fourTracks();
+        tracklist::pasteLines(tracks, start, lines);
+        QCOMPARE(summary(tracks), result);
+    }
+
+    // Reading a disc over typed work asks first; over its own tracks or new placeholders it does not.
+    void typedText_data() {
+        QTest::addColumn<QList<TrackEntry>>("tracks");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("empty") << QList<TrackEntry>{} << false;
+        QTest::newRow("from a disc") << QList<TrackEntry>{{"Track 01", "04:35", true},
+                                                          {"Track 02", "01:00", true}}
+                                     << false;
+        QTest::newRow("inserted") << QList<TrackEntry>{{"Track XX", "00:00", true}, {"", " 0:00", true}}
+                                  << false;
+        QTest::newRow("a typed title")
+            << QList<TrackEntry>{{"Track 01", "04:35", true}, {"Song", "01:00", true}} << true;
+        QTest::newRow("a typed length") << QList<TrackEntry>{{"Track XX", "03:25", true}} << true;
+        QTest::newRow("numbers out of place") << QList<TrackEntry>{{"Track 02", "04:35", true}} << true;
+    }
+    void typedText() {
+        QFETCH(QList<TrackEntry>, tracks);
+        QFETCH(bool, typed);
+        QCOMPARE(tracklist::holdsTypedText(tracks), typed);
     }
 };
 
