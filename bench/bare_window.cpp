@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The bound of start-up to the first paint: a bare QMainWindow of the designer's size holding as many
 // widgets as the designer's window, as many of them showing, and nothing else; it ends once it has
 // painted. Usage: bench_bare_window TOTAL SHOWING WIDTH HEIGHT (bench_startup_first_paint prints them

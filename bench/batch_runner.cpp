@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The program's batch mode as `platterwise` runs it (QGuiApplication, offscreen, pw::cli::runBatch),
 // linked without the designer's window code, so that the print benchmark can be built without it.
 // bench_print runs the real program instead when PW_BENCH_PROGRAM names it.

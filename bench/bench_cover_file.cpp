@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Cover file speed: a cover holding three 36 MB pictures, saved plain and compressed and read back,
 // each path timed side by side with the floor of the same work (the two alternate in every round, so
 // a busy machine slows both alike). Each benchmark prints min / median / max of the path, of its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // What the cover file benchmarks share: a photo-like cover, the places of its pixels in the file, and
 // timing of a path beside its bound.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Live preview while typing: a burst of 50 keystrokes in the title with "Live" on and three
 // 24-megapixel pictures on the cover, timed from the last key to the preview image repainted. Beside
 // it, its floor: the same keystroke and the same repaint of the preview image without any rebuild

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Many covers from data: 200 covers from a CSV file (four different 1400 × 1400 JPEG pictures, titles,
 // track files) to PDF, made three ways side by side, so that all see the same machine load:
 //   merge  one run of `platterwise --merge data.csv --export-pdf out/{row}.pdf`;

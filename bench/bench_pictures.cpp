@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Loading a 24-megapixel JPEG into a picture slot, from the chosen file to the editor box showing it,
 // beside libjpeg's own full-size decode of the same file (the floor of the same work), measured in turns
 // in one run; then the resident memory with three such pictures loaded and the window idle.

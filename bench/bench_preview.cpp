@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Preview refresh with three large pictures: compose the layout and render the chosen view at the zoom.
 #include "layout/composition.h"
 #include "layout/scaled_picture_cache.h"

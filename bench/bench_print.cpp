@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // PDF export of both sheets at 600 dpi from three JPEG pictures, as the command line does it
 // (`platterwise --picture front=… --picture back=… --picture inlay=… --export-pdf`; the program is
 // bench_batch_runner, the same batch mode without the window code, unless PW_BENCH_PROGRAM names the

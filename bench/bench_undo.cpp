@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The undo history's memory: 100 steps of edits over a document with three 24-megapixel pictures. The
 // pictures are shared between the document and every step, so the history costs next to nothing beside
 // them: resident memory stays within the pictures + 64 MB. The pictures' own bytes, measured in the same

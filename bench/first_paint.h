@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 // Ends a start-up benchmark once the watched window has painted for the first time, so that a process
 // timer measures start-up to the first paint. With PW_BENCH_COUNT_WIDGETS set it first prints the

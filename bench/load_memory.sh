@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # Peak resident set of `platterwise FILE --dump` on a cover holding three photo-like pictures, beside its
 # bound: the decoded pictures' own bytes plus 64 MB. Prints min / median / max of the peak over ROUNDS
 # runs, and the peak of `platterwise --dump` without a file (what the program itself takes).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Writes a plain cover file with three photo-like pictures, for the memory figure of a load
 // (bench/load_memory.sh). Usage: bench_make_cover OUT WIDTH HEIGHT
 #include "bench_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The floor of exporting three JPEG pictures to the covers' two-page PDF at 600 dpi: the least work for
 // the same job, written directly against libjpeg and zlib, nothing else. One thread per picture; each
 // picture is decoded at full size into a buffer of its own size that is kept to the end (as the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # Start-up to the first paint under Xvfb, side by side with its bound: a bare QMainWindow of the same
 # size holding as many widgets, as many of them showing (bench_bare_window). The two alternate round
 # by round, so a busy machine slows both alike; printed are min / median / max of each and of their

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Starts the designer as the program does and ends as soon as the main window has painted once, so
 // that a process timer measures start-up to the first paint. With PW_BENCH_COUNT_WIDGETS set it
 // prints how many widgets the window holds then, and how many show (bench_bare_window takes as many).

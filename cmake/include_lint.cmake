@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # A layer sees only its own folder and the layers below it (src/CMakeLists.txt). An include that climbs
 # out of its folder with "../" would reach around that, so it fails the configuration, in the program's
 # sources, the tests and the benchmarks alike.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # The Debian package: `cpack -G DEB` in the build folder. Its library dependencies come from
 # dpkg-shlibdeps; the Qt platform plugins are named because the program loads them at run time. The
 # scanner library is loaded only when a scan is asked for, so it is recommended, not required.

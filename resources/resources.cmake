@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # The program's own pictures, rendered from their hand-drawn SVG sources at build time with
 # rsvg-convert, and the desktop files. Included from src/CMakeLists.txt, so that the rendered icons can be
 # compiled into pw_app's Qt resources (a custom command's outputs feed targets of the same folder).

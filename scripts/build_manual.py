@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 """Turns the user manual from Markdown into one HTML page: build_manual.py SOURCE.md OUTPUT.html"""
 import sys
 from pathlib import Path

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # Draws the splash picture (resources/splash.bmp): 360 x 80, 8 bits per pixel with a 256-colour table.
 # Needs ImageMagick and the DejaVu fonts; the picture is kept in the repository, so a build needs neither.
 set -euo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # Installs the Debian packages that a task needs, then configures and builds.
 # Usage: scripts/setup.sh run|package|check BUILD_DIR [extra cmake args...]
 #   run      what building and running the program need (./run)

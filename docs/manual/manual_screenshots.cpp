@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Makes the manual's screenshots from the real main window: manual_screenshots OUTPUT_FOLDER
 // Run by the build under a virtual X server; each picture shows one step the manual describes.
 #include "app/application.h"

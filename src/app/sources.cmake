@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # The designer of src/app/ (library pw_app): the main window, its dialogs (about box, splash window)
 # and the crash report.
 set(PW_LAYER_SOURCES

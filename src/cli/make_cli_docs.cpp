@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Writes the manual page or the bash completion of the command line at build time, from the option
 // table that --help shows:  make_cli_docs man|bash OUT
 #include "cli/cli_manpage.h"

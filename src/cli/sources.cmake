@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # src/cli/ (library pw_cli): the command line, batch mode on a QGuiApplication, without Qt Widgets;
 # the version text and record, where the program's files are, and the string and version resources of
 # program files.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The program file's version record: an ELF note that FileVersionText reads back from the file,
 // holding the file version as two 32-bit numbers (major and minor, then release and build).
 #include <cstdint>

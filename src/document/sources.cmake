@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # src/document/: the cover document, its field table, the cover file reader/writer and its compressed form.
 set(PW_LAYER_SOURCES
   cover_document.h cover_document.cpp

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # src/layout/: the print layout, its renderer, composition, listing, spine text and preview.
 set(PW_LAYER_SOURCES
   font_mapping.h font_mapping.cpp

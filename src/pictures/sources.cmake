@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # src/pictures/: picture slots, picture readers, scanner acquisition.
 set(PW_LAYER_SOURCES
   picture_reader.h picture_reader.cpp

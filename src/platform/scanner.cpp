@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The scanner interface on SANE. SANE's handles and types stay in this file. The library is loaded
 // when the first scan is asked for, not when the program starts: a system without it runs the program
 // all the same, and only scanning says that it is missing.

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # src/platform/: narrow interfaces and their adapters to the system's libraries.
 set(PW_LAYER_SOURCES
   cabinet.h cabinet.cpp

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # src/tracks/: the track list, disc addresses and disc id, the CD table of contents, CDDB.
 set(PW_LAYER_SOURCES
   cd_info.h cd_info.cpp

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # On a real (virtual) X server, kept up between clients (-noreset: a server that resets when its last
 # client leaves refuses the next one for a moment): the program's main window maps with its title and
 # stays up; a cover file named on the command line titles the window; and a start-up file that fails

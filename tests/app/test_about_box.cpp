@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "app/about_box.h"
 #include "app/scrolling_credits.h"
 #include "app/splash_window.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The "CDDB" button, the "Select album" dialog, the busy state and --cddb-lookup, with disc images and
 // a CDDB server on 127.0.0.1.
 #include "tests/tracks/cddb_test_server.h"

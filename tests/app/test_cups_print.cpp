@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Printing on a real print queue: a private print server on 127.0.0.1 with a PDF queue, the program
 // run as a user scripts it, and the queue's PDF measured with poppler.
 #include "tests/layout/pdf_sheet.h"

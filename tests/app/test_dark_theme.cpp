@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The window and the about box under a light and a dark colour scheme: every text drawn on the data
 // tree, the about box's version line, credits and links is rendered and must stand out from what it is
 // drawn on.

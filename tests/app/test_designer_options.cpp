@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Qt's own options on the command line reach the designer: the application object takes them, the
 // window shows them, and the cover file named beside them is still the one loaded.
 #include "app/application.h"

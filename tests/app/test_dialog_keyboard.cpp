@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Every dialog of the designer driven by the keyboard alone: Tab goes round each control that does
 // something, Shift+Tab goes back, a label's underlined letter reaches its box, Enter does the dialog's
 // default and Esc cancels. The scanner dialogs talk to SANE's test scanner.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The "MusicBrainz" and "CD-TEXT" buttons, the "Select release" dialog by keyboard, and --musicbrainz /
 // --cd-text, with disc images and a MusicBrainz-like server on 127.0.0.1.
 #include "tests/tracks/disc_image_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The main window in another language: a translation beside the program (this test's own folder)
 // when the window is made.
 #include "app/interface_texts.h"

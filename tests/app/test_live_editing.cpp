@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The designer's aids beside the designed editing: live preview, picture fit, text that does not fit,
 // the "front data" line, recent covers, dropped covers, and the small things a user notices.
 #include "app/application.h"

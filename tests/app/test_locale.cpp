@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The user's locale: Qt's own texts of the standard dialogs, and the installed language file of the
 // locale when the program's folder has none.
 #include "app/application.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "app/application.h"
 #include "app/color_combo_box.h"
 #include "app/command_icons.h"

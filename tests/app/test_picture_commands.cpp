@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The picture tabs of the real main window, driven as a user drives them; scanning goes through SANE's
 // test scanner and the real dialogs.
 #include "tests/pictures/sane_fixture.h"

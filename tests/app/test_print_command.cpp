@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The window's Print command and File > Export PDF, answered through their dialogs' hooks and the real
 // message box; what they print is read back from real PDF files.
 #include "tests/layout/pdf_sheet.h"

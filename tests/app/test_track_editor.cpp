@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The "Track data" page driven as a user drives it, on the real main window.
 #include "app/drive_picker.h"
 #include "app/main_window.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // A system without the scanner library: the program starts and designs covers as usual, the library
 // is not even looked for until a scan is asked for, and Scan then says that there is no scanner
 // support instead of failing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // CSV files as RFC 4180 writes them, and the faults a reader has to name.
 #include "base/csv_reader.h"
 #include "base/error.h"

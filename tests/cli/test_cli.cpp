@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The command line end to end: the real program run as a user scripts it.
 #include "tests/document/cab_fixture.h"
 #include "tests/document/cover_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Bitmap files of every kind the reader takes, generated here with the pixels they must show, and read
 // as well by an independent decoder (ImageMagick) for comparison.
 #include "base/error.h"

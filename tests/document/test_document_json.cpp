@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The JSON dump read back: every field set from its dump form, all or nothing.
 #include "base/error.h"
 #include "document/document_fields.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Feeds arbitrary bytes to the bitmap reader of picture files and cover files. Any crash, sanitizer
 // report or exception other than the program's own errors is a fault. Pictures are held to 4
 // megapixels, so that a header cannot make each run allocate the full limit.

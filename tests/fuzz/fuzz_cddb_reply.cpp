@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Feeds arbitrary bytes, as a CDDB server could send them, to everything that takes a reply apart:
 // status code, match lines and the read command built from each, track titles. Any crash, sanitizer
 // report or exception other than the program's own errors is a fault, and so is a control character

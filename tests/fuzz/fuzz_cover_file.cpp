@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Feeds arbitrary bytes to the cover file reader and, when they look like a cabinet, to the whole
 // loader with its cabinet layer; bytes that look like a bitmap are decoded and, up to a bounded size,
 // resampled as the preview and print do, and so are the pictures of a cover file that reads. Any

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Feeds arbitrary bytes to the readers of translations ("language.dll" as a PE string table,
 // "language.txt") and of file version records. Any crash, sanitizer report or exception other than
 // the program's own errors is a fault.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Runs every file of the kept fuzzing corpus through the fuzz target once, so that inputs which
 // once crashed the reader stay fixed in every build, with or without the fuzzing compiler.
 #include <cstdint>

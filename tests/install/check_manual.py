@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 """check_manual.py MANUAL_DIR: index.html exists, and every picture and page it links exists and every
 picture is a PNG that opens."""
 import sys

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Reports one error through the crash report, as the window does for an error that no command handled,
 // and answers its question with No. Copied beside an installed program, it shows where that program's
 // crash log goes.

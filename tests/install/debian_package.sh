@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # Builds the Debian package from the build folder with CPack and inspects it: its files, its
 # dependencies (found by dpkg-shlibdeps) and lintian's verdict. Where the machine allows it (root, apt-get, and
 # PW_INSTALL_DEB=1 as the CI run sets), the package is installed with apt-get, started, and removed

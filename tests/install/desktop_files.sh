@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # The desktop entry and the AppStream metadata pass their freedesktop.org validators.
 set -euo pipefail
 resources="$1"

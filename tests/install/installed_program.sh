@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 # Installs the build into a temporary DESTDIR and prefix, then checks the installed program as a user
 # meets it: the files where a desktop looks for them, the cover file types recognised by content and by
 # name in a real MIME database, the program started from a folder away from the build, and its manual.

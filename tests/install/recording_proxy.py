@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The Platterwise developers
 """An HTTP proxy stand-in on 127.0.0.1 for the installed program's CDDB requests: it writes each
 request line to PREFIX.log and answers every request as a CDDB server that knows no such disc. Its
 port goes to PREFIX.port once it listens."""

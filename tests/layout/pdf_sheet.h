@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
 // Reading printed sheets back: a PDF rasterised by poppler's pdftoppm, measured in millimetres.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Printer calibration values: the text form, the limits and the correction worked out from a ruler.
 #include "layout/calibration.h"
 

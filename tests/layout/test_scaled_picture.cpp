@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "document/bmp_codec.h"
 #include "document/bmp_reader.h"
 #include "layout/picture_resampler.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // True size on any printer and paper: the test sheet, a printer's calibration, Letter paper and the
 // bleed, read back from real PDF output with poppler.
 #include "tests/layout/pdf_sheet.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Runs with a scanner configuration that names no scanner at all.
 #include "pictures/scan_acquisition.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "pictures/picture_fit.h"
 #include "pictures/picture_slots.h"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "tests/platform/jpeg_fixture.h"
 #include "base/error.h"
 #include "pictures/picture_reader.h"

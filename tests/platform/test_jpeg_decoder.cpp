@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "jpeg_fixture.h"
 #include "base/picture_limit.h"
 #include "platform/jpeg_decoder.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Printing through the report layer's print path, read back from real PDF output with poppler.
 #include "tests/layout/pdf_sheet.h"
 

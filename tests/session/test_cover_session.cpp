@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The cover session without any widget: its commands, their failures and the undo history. This
 // program links no Qt Widgets.
 #include "document/cover_file.h"

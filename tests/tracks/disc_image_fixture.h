@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
 // Disc images written by the tests: a CUE sheet and a sparse BIN file of the right size, so that a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
 // Replies of the MusicBrainz web service's disc id lookup, written by hand in its published JSON

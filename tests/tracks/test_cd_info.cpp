@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "disc_image_fixture.h"
 #include "tracks/audio_cd.h"
 #include "tracks/cd_info.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The CDDB client against a CDDB server and an HTTP proxy on 127.0.0.1, and libcddb as a second
 // client of the same server.
 #include "cddb_test_server.h"

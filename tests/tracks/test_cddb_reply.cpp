@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The CDDB protocol text and the lookup's configuration files, without a network.
 #include "platform/http_client.h"
 #include "tracks/cddb_config.h"

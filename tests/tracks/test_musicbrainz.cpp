@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Disc ids against libdiscid and an independent computation; the MusicBrainz lookup against a
 // MusicBrainz-like server, a cover art server and an image host on 127.0.0.1; CD-TEXT from CUE sheets.
 #include "tests/platform/jpeg_fixture.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The CDDB client and the system's proxy settings: without a proxy in "cddb.cfg" a request goes
 // through the proxy that http_proxy names (unless no_proxy exempts the server); a proxy in "cddb.cfg"
 // wins over the system's. The proxy is the CDDB test server on 127.0.0.1, which answers a proxied

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Track lists given as text, and lengths as people type them.
 #include "tracks/track_file.h"
 #include "tracks/track_length.h"
