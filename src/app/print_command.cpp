@@ -69,17 +69,25 @@ void PrintCommand::print(ComposedPages& pages) {
         }
         return;
     }
+    printOnChosenPrinter([&pages](QPrinter& current) {
+        // A4 or Letter as the printer is set; the printer's own correction.
+        printLayout(pages, current, pages.inlayPrint, printerOptions(current));
+    });
+}
+
+bool PrintCommand::printOnChosenPrinter(const std::function<void(QPrinter& printer)>& job) {
     QPrinter& current = printer();
     if (!askPrinter(current)) {
-        return;
+        return false;
     }
     try {
         BusyCursor busy;
-        // A4 or Letter as the printer is set; the printer's own correction.
-        printLayout(pages, current, pages.inlayPrint, printerOptions(current));
+        job(current);
     } catch (const std::exception& e) {
         m_form.commandFailed(CommandFailure::from(e));
+        return false;
     }
+    return true;
 }
 
 void PrintCommand::printTestSheetClick() {
@@ -87,20 +95,14 @@ void PrintCommand::printTestSheetClick() {
         sayNoPrinter();
         return;
     }
-    QPrinter& current = printer();
-    if (!askPrinter(current)) {
-        return;
-    }
-    try {
-        BusyCursor busy;
+    const bool printed = printOnChosenPrinter([](QPrinter& current) {
         const SheetOptions options = printerOptions(current);
         ComposedPages sheet = testsheet::pages(options.paper, options.calibration);
         printLayout(sheet, current, false, options);
-    } catch (const std::exception& e) {
-        m_form.commandFailed(CommandFailure::from(e));
-        return;
+    });
+    if (printed) {
+        askCalibration(printer().printerName());
     }
-    askCalibration(current.printerName());
 }
 
 void PrintCommand::calibrationClick() {

@@ -56,6 +56,9 @@ public:
     std::function<void(const QString& printer)> askCalibration; // the calibration dialog
 
 private:
+    // Asks for the printer (the designed print dialog) and runs `job` on it behind the busy cursor; a
+    // failure goes to the window's report. False when cancelled or failed.
+    bool printOnChosenPrinter(const std::function<void(QPrinter& printer)>& job);
     bool showPrintDialog(QPrinter& printer);
     QString showPdfDialog();
     bool offerPdfInstead();

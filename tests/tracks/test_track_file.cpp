@@ -1,25 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Track lists given as text, and lengths as people type them.
+#include "tests/tracks/track_summary.h"
 #include "tracks/track_file.h"
 #include "tracks/track_length.h"
 
 #include <QtTest>
 
 using namespace pw;
-
-namespace {
-
-// Titles, lengths and flags as one text per track: "A|01:00|x" for a printed track.
-QStringList summary(const QList<TrackEntry>& tracks) {
-    QStringList s;
-    for (const TrackEntry& t : tracks) {
-        s << t.title + QLatin1Char('|') + t.length + (t.print ? QStringLiteral("|x") : QString());
-    }
-    return s;
-}
-
-} // namespace
 
 class TestTrackFile : public QObject {
     Q_OBJECT
@@ -63,7 +51,7 @@ private Q_SLOTS:
     }
     void forms() {
         QFETCH(QByteArray, text);
-        QTEST(summary(trackfile::parse(text)), "tracks");
+        QTEST(test::trackSummary(trackfile::parse(text)), "tracks");
     }
 
     void errorsNameTheLine_data() {
@@ -108,7 +96,7 @@ private Q_SLOTS:
         try {
             trackfile::setTrack(list, number, title,
                                 length == QLatin1String("-") ? std::nullopt : std::optional<QString>(length));
-            QCOMPARE(summary(list), tracks);
+            QCOMPARE(test::trackSummary(list), tracks);
         } catch (const ValueError&) {
             QVERIFY(tracks.isEmpty());
             QCOMPARE(list, before);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
+#include "tests/tracks/track_summary.h"
 #include "tracks/track_list.h"
 
 #include <QtTest>
@@ -10,15 +11,6 @@ namespace {
 
 QList<TrackEntry> fourTracks() {
     return {{"A", "01:00", false}, {"B", "02:00", true}, {"C", "03:00", true}, {"D", "04:00", false}};
-}
-
-// Titles, lengths and flags as one text per track: "A|01:00|x" for a printed track.
-QStringList summary(const QList<TrackEntry>& tracks) {
-    QStringList s;
-    for (const TrackEntry& t : tracks) {
-        s << t.title + QLatin1Char('|') + t.length + (t.print ? QStringLiteral("|x") : QString());
-    }
-    return s;
 }
 
 } // namespace
@@ -62,7 +54,7 @@ private Q_SLOTS:
     void removeInTheMiddleKeepsFlags() {
         QList<TrackEntry> tracks = fourTracks();
         QVERIFY(tracklist::removeTrack(tracks, 1));
-        QCOMPARE(summary(tracks), (QStringList{"A|01:00", "C|03:00|x", "D|04:00"}));
+        QCOMPARE(test::trackSummary(tracks), (QStringList{"A|01:00", "C|03:00|x", "D|04:00"}));
         QVERIFY(!tracklist::removeTrack(tracks, 3));
         QVERIFY(!tracklist::removeTrack(tracks, -1));
         QCOMPARE(tracks.size(), 3);
@@ -112,26 +104,26 @@ private Q_SLOTS:
             t.print = false;
         }
         tracklist::replaceTitlesKeepingLengths(tracks, titles);
-        QCOMPARE(summary(tracks), result);
+        QCOMPARE(test::trackSummary(tracks), result);
     }
 
     // A title source names the tracks and leaves the user's choice of printed tracks alone.
     void titlesKeepPrintFlags() {
         QList<TrackEntry> tracks = fourTracks();
         tracklist::replaceTitlesKeepingLengths(tracks, {"w", "x", "y", "z"});
-        QCOMPARE(summary(tracks), (QStringList{"w|01:00", "x|02:00|x", "y|03:00|x", "z|04:00"}));
+        QCOMPARE(test::trackSummary(tracks), (QStringList{"w|01:00", "x|02:00|x", "y|03:00|x", "z|04:00"}));
     }
 
     // A disc's tracks and new tracks are printed; a list rebuilt from texts waits for the file's flags.
     void newTracksArePrinted() {
         QList<TrackEntry> tracks = fourTracks();
         tracklist::replaceAllTracks(tracks, {{"Track 01", "04:35", false}, {"Track 02", "01:00", false}});
-        QCOMPARE(summary(tracks), (QStringList{"Track 01|04:35|x", "Track 02|01:00|x"}));
+        QCOMPARE(test::trackSummary(tracks), (QStringList{"Track 01|04:35|x", "Track 02|01:00|x"}));
         tracklist::rebuildFromTrackTexts(tracks, {"a", "1", "b", "2", "dangling"});
-        QCOMPARE(summary(tracks), (QStringList{"a|1", "b|2"}));
+        QCOMPARE(test::trackSummary(tracks), (QStringList{"a|1", "b|2"}));
         tracklist::insertTrack(tracks);
         tracklist::appendTrack(tracks, QStringLiteral("Typed"), QStringLiteral("03:25"));
-        QCOMPARE(summary(tracks).mid(2), (QStringList{"Track XX|00:00|x", "Typed|03:25|x"}));
+        QCOMPARE(test::trackSummary(tracks).mid(2), (QStringList{"Track XX|00:00|x", "Typed|03:25|x"}));
         QVERIFY(tracklist::applyTrack(tracks, 2, QString(), QStringLiteral(" 5:30")));
         QVERIFY(!tracklist::applyTrack(tracks, 4, QStringLiteral("no"), QStringLiteral("00:00")));
         QCOMPARE(tracks[2].displayLine(), QStringLiteral(" ( 5:30)"));
@@ -230,7 +222,7 @@ private Q_SLOTS:
         QFETCH(QStringList, result);
         QList<TrackEntry> tracks = fourTracks();
         tracklist::pasteLines(tracks, start, lines);
-        QCOMPARE(summary(tracks), result);
+        QCOMPARE(test::trackSummary(tracks), result);
     }
 
     // Reading a disc over typed work asks first; over its own tracks or new placeholders it does not.
