@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The command line as scripts use it: track lists, the JSON dump read back, pipes, many covers from a
 // CSV file in one run, and a Unix tool's manners. The real program, run as a user runs it.
-#include "../platform/jpeg_fixture.h"
+#include "tests/platform/jpeg_fixture.h"
 
 #include <QDir>
 #include <QJsonArray>
