@@ -16,8 +16,6 @@ add_custom_command(OUTPUT ${pw_changelog_gz}
   DEPENDS ${PW_DEBIAN_DIR}/changelog VERBATIM)
 add_custom_target(debian_changelog ALL DEPENDS ${pw_changelog_gz})
 install(FILES ${PW_DEBIAN_DIR}/copyright ${pw_changelog_gz} DESTINATION ${PW_DOC_DIR})
-install(FILES ${PW_DEBIAN_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-  RENAME platterwise)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME platterwise)

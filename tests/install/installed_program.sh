@@ -33,7 +33,7 @@ appstreamcli validate --no-net "$inst/share/metainfo/org.platterwise.Platterwise
 echo "installed files in place"
 
 # The manual page renders with man, and names the options --help names; the bash completion completes.
-page="$inst/share/man/man1/platterwise.1"
+page="$inst/share/man/man1/platterwise.1.gz"
 [ -f "$page" ] || fail "missing the manual page"
 rendered=$(MANWIDTH=100 man -l "$page" 2>&1) || fail "man -l: $rendered"
 for option in --merge --apply-json --tracks --export-pdf --quiet; do
