@@ -54,8 +54,7 @@ dpkg-deb -f "$deb" Recommends | grep -qw libsane1 || fail "Recommends lacks libs
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "section"
 echo "package $(basename "$deb"): $(wc -l < "$work/files.txt") entries; Depends: $depends"
 
-# Debian's own package checker: no error and no warning (the tags the package keeps are overridden in
-# it, each with its reason).
+# Debian's own package checker: no error and no warning.
 if command -v lintian >/dev/null; then
   lintian --fail-on error,warning --display-info "$deb" >"$work/lintian.log" 2>&1 || {
     cat "$work/lintian.log"; fail "lintian"; }
