@@ -49,6 +49,9 @@ struct HttpSettings {
     // allow one request a second; a request that comes sooner waits. A Retry-After of a busy answer
     // holds the host back the same way, whatever this value is.
     std::chrono::milliseconds minInterval{0};
+    // The most bytes a reply may have; a longer one is refused as soon as it passes this. 0: the
+    // client's own limit (1 MB, more than any CDDB entry).
+    qint64 replyLimit = 0;
 };
 
 // The small HTTP client the CDDB component is given: one blocking GET at a time.

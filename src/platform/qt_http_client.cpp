@@ -117,6 +117,7 @@ QtHttpClient::~QtHttpClient() = default;
 
 void QtHttpClient::applySettings(const HttpSettings& settings) {
     m_settings = settings;
+    m_replyLimit = settings.replyLimit > 0 ? settings.replyLimit : DefaultReplyLimit;
     if (settings.proxyHost.isEmpty()) {
         // No proxy of our own: the system's settings decide (http_proxy, https_proxy and no_proxy, or
         // the desktop's proxy configuration).

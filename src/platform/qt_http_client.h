@@ -30,7 +30,6 @@ public:
     std::chrono::milliseconds timeout() const { return m_timeout; }
     // The most bytes a reply body may have: a longer one (announced or arriving, chunked or endless)
     // ends the transfer at once with an HttpError, and what had arrived is let go.
-    void setReplyLimit(qint64 bytes) { m_replyLimit = bytes; }
     qint64 replyLimit() const { return m_replyLimit; }
 
     void applySettings(const HttpSettings& settings) override;

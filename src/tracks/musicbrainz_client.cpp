@@ -13,6 +13,10 @@ namespace {
 constexpr std::chrono::milliseconds OneRequestASecond{1000};
 // A busy server's Retry-After up to this is waited out once; a longer one is the lookup's error.
 constexpr int LongestRetryWait = 10;
+// No disc id reply comes near this (a box set of many media is a few hundred KB).
+constexpr qint64 JsonReplyLimit = qint64(4) << 20;
+// A cover picture: its bytes; the picture reader then holds it to the picture limit.
+constexpr qint64 PictureReplyLimit = qint64(50) << 20;
 
 QString withoutTrailingSlash(QString url) {
     while (url.endsWith(QLatin1Char('/'))) {
@@ -50,8 +54,9 @@ QByteArray MusicBrainzClient::get(const QString& url) {
     HttpSettings settings = m_settings.http;
     settings.userAgent = m_userAgent;
     settings.minInterval = OneRequestASecond;
-    m_http.applySettings(settings);
     const bool coverArt = url.startsWith(withoutTrailingSlash(m_settings.coverArtServer) + QLatin1Char('/'));
+    settings.replyLimit = coverArt ? PictureReplyLimit : JsonReplyLimit;
+    m_http.applySettings(settings);
     const WaitScope wait(coverArt ? QStringLiteral("Fetching the cover picture ...")
                                   : QStringLiteral("Waiting for the MusicBrainz server ..."),
                          [this] { m_http.cancel(); });

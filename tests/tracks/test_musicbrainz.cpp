@@ -404,9 +404,20 @@ private Q_SLOTS:
 
     // The front picture: the cover art server redirects front-1200 to the image host, whose JPEG is read
     // through the picture reader onto the front; the back is asked for only when wanted.
+    // The picture is larger than any CDDB reply may be (1 MB): a cover picture has a limit of its own.
     void frontPictureThroughARedirect() {
         m_service->route(discPath(), ScriptedHttpServer::json(oneRelease()));
-        const QByteArray jpeg = jpeg_fixture::encode(jpeg_fixture::quarters(64, 48));
+        QImage noise(1200, 1000, QImage::Format_RGB32);
+        quint32 seed = 12345;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = 0xff000000u | (seed >> 8);
+            }
+        }
+        const QByteArray jpeg = jpeg_fixture::encode(noise);
+        QVERIFY(jpeg.size() > (qint64(1) << 20));
         m_coverArt->route(QStringLiteral("/release/") + ReleaseA + QStringLiteral("/front-1200"),
                           ScriptedHttpServer::redirect(m_images->url() + QStringLiteral("/images/front_1200.jpg")));
         m_images->route(QStringLiteral("/images/front_1200.jpg"), ScriptedHttpServer::Response{200, jpeg, "image/jpeg", {}, false});
@@ -421,7 +432,7 @@ private Q_SLOTS:
         p.image = readPictureData(p.data);
         CoverDocument doc = documentWithTracks();
         applyDiscLookup(doc, *outcome.result);
-        QCOMPARE(doc.picture(Side::Front).image.size(), QSize(64, 48));
+        QCOMPARE(doc.picture(Side::Front).image.size(), QSize(1200, 1000));
         QVERIFY(doc.picture(Side::Front).present());
         QVERIFY(!doc.picture(Side::Back).present());
         QCOMPARE(m_images->received().last().userAgent, QByteArray("Platterwise/1.2.3 ( cover-maker@example.org )"));
