@@ -610,6 +610,82 @@ private Q_SLOTS:
                  QStringList{"old.pdf"});
     }
 
+    // A really full disk: a small file system of its own (a tmpfs mounted in a private mount namespace)
+    // that the new file does not fit. The export or the compressed save fails with the system's reason, the
+    // old file stays byte for byte and nothing is left beside it.
+    void fullFileSystem_data() {
+        QTest::addColumn<QStringList>("output");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PDF export") << QStringList{"--export-pdf"} << "old.pdf";
+        QTest::newRow("compressed save") << QStringList{"--compressed", "--save-as"} << "old.plw.comp";
+    }
+    void fullFileSystem() {
+        QFETCH(QStringList, output);
+        QFETCH(QString, name);
+        if (::geteuid() != 0 ||
+            QProcess::execute(QStringLiteral("unshare"),
+                              {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                               QStringLiteral("true")}) != 0) {
+            QSKIP("no private mount namespace can be made here for a small file system");
+        }
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("disk")));
+        // Noise does not compress: the picture makes the new file far larger than the file system.
+        QImage noise(500, 500, QImage::Format_RGB32);
+        quint32 seed = 7;
+        for (int y = 0; y < noise.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(noise.scanLine(y));
+            for (int x = 0; x < noise.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = 0xff000000u | (seed >> 8);
+            }
+        }
+        const QString picture = dir.filePath(QStringLiteral("noise.jpg"));
+        writeFile(picture, jpeg_fixture::encode(noise));
+        const QByteArray old = "the old file " + QByteArray(7000, 'o');
+        const QString oldCopy = dir.filePath(QStringLiteral("old"));
+        writeFile(oldCopy, old);
+        const QString disk = dir.filePath(QStringLiteral("disk"));
+        const QString target = disk + QLatin1Char('/') + name;
+        QStringList args{QStringLiteral("--picture"), QStringLiteral("front=") + picture};
+        args << output << target;
+        // Inside the namespace: mount, put the old file in place, run, then report what the disk holds.
+        const QString script = QStringLiteral(
+            "mount -t tmpfs -o size=256k pwfull \"$1\" || exit 99\n"
+            "cp \"$2\" \"$3\" || exit 98\n"
+            "shift 3\n"
+            "\"$@\" 2>\"$PW_ERR\"; echo $? >\"$PW_CODE\"\n"
+            "cmp -s \"$PW_OLD\" \"$PW_TARGET\" && echo same >\"$PW_SAME\"\n"
+            "ls -A \"$PW_DISK\" >\"$PW_LEFT\"\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("PW_ERR"), dir.filePath(QStringLiteral("err")));
+        env.insert(QStringLiteral("PW_CODE"), dir.filePath(QStringLiteral("code")));
+        env.insert(QStringLiteral("PW_SAME"), dir.filePath(QStringLiteral("same")));
+        env.insert(QStringLiteral("PW_LEFT"), dir.filePath(QStringLiteral("left")));
+        env.insert(QStringLiteral("PW_OLD"), oldCopy);
+        env.insert(QStringLiteral("PW_TARGET"), target);
+        env.insert(QStringLiteral("PW_DISK"), disk);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("unshare"), QStringList{QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                                       QStringLiteral("private"), QStringLiteral("sh"),
+                                                       QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
+                                                       oldCopy, target, QStringLiteral(PW_PROGRAM)} +
+                                               args);
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 0);
+        const auto read = [&dir](const char* file) {
+            QFile f(dir.filePath(QLatin1String(file)));
+            return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+        };
+        const QByteArray err = read("err");
+        QCOMPARE(read("code"), QByteArray("1"));
+        QVERIFY2(err.contains("No space left on device") && err.contains(QFile::encodeName(target)), err.constData());
+        QCOMPARE(read("same"), QByteArray("same")); // the old file, byte for byte
+        QCOMPARE(read("left"), QFile::encodeName(name)); // and nothing beside it
+    }
+
     // Nothing replaces a file nobody may write: a save, a PDF and a PNG onto a file of mode 444 in a
     // writable folder fail with the system's "Permission denied" and leave it as it was.
     void protectedFilesAreNotReplaced_data() {
