@@ -18,7 +18,10 @@ PictureSlot fakePicture(const QString& path) {
     }
     QImage image(4, 3, QImage::Format_RGB888);
     image.fill(Qt::red);
-    return {path, image};
+    PictureSlot slot;
+    slot.pictureSource = path;
+    slot.image = image;
+    return slot;
 }
 
 CoverDocument edited() {
