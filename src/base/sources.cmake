@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Platterwise developers
-# src/base/: what every layer needs: the error type, the ANSI code-page border, little-endian byte helpers,
+# src/base/: what every layer needs: the error type, the ANSI code-page border, little-endian byte reading and writing,
 # the regular-file check.
 set(PW_LAYER_SOURCES
   error.h error.cpp

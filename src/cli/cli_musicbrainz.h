@@ -13,7 +13,7 @@ namespace pw::cli {
 // "email" key or else the home-page setting.
 MusicBrainzSettings musicBrainzSettings();
 
-// The version the User-Agent names: major.minor.release.
+// The version every request names in its product header: major.minor.release.
 QString userAgentVersion();
 
 // Reads the fetched pictures of a result through the picture reader. A picture that cannot be read is

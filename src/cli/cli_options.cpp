@@ -109,12 +109,12 @@ void loadPictures(BatchJob& job) {
     {
         const std::size_t threads =
             std::min<std::size_t>(reads.size(), std::max(3u, std::thread::hardware_concurrency()));
-        std::vector<std::jthread> helpers;
+        std::vector<std::jthread> workers;
         for (std::size_t t = 1; t < threads; ++t) {
-            helpers.emplace_back(readFiles);
+            workers.emplace_back(readFiles);
         }
         readFiles();
-    } // joins the helpers
+    } // joins the workers
     for (Read& read : reads) {
         try {
             if (read.failure) {

@@ -304,12 +304,12 @@ bool rowsOnThreads(const PictureResampler& resampler, int y0, int y1, uchar* bit
         }
     };
     {
-        std::vector<std::jthread> helpers;
+        std::vector<std::jthread> workers;
         for (int k = 1; k < count; ++k) {
-            helpers.emplace_back(part, k);
+            workers.emplace_back(part, k);
         }
         part(0);
-    } // joins the helpers
+    } // joins the workers
     return ok;
 }
 

@@ -36,9 +36,9 @@ QImage areaAverage(const QImage& source, QSize size) {
         }
     };
     {
-        std::vector<std::jthread> helpers;
+        std::vector<std::jthread> workers;
         for (int k = 1; k < bands; ++k) {
-            helpers.emplace_back(band, k);
+            workers.emplace_back(band, k);
         }
         band(0);
     } // joins the other bands

@@ -43,7 +43,8 @@ struct HttpSettings {
     int proxyPort = 80;
     QString proxyUsername;
     QString proxyPassword;
-    // Sent as the User-Agent header when not empty (web services that ask callers to name themselves).
+    // Sent as the product header of every request when not empty (web services that ask callers to name
+    // themselves).
     QByteArray userAgent;
     // The least time between the starts of two requests to the same host and port, for services that
     // allow one request a second; a request that comes sooner waits. A Retry-After of a busy answer

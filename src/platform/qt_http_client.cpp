@@ -140,7 +140,7 @@ QByteArray QtHttpClient::get(const QString& url) {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     if (!m_settings.userAgent.isEmpty()) {
-        request.setRawHeader("User-Agent", m_settings.userAgent);
+        request.setHeader(QNetworkRequest::UserAgentHeader, m_settings.userAgent);
     }
     m_proxyCredentialsGiven = false;
     m_outcome = Outcome::Running;

@@ -20,7 +20,7 @@ struct MusicBrainzSettings {
     QString server = QString::fromLatin1(DefaultMusicBrainzServer);
     QString coverArtServer = QString::fromLatin1(DefaultCoverArtServer);
     // Who to contact about the program's requests (an e-mail address or a web page); the service
-    // asks every client to name one in its User-Agent.
+    // asks every client to name one in the product header of its requests.
     QString contact;
     HttpSettings http; // proxy settings of "cddb.cfg"
 };

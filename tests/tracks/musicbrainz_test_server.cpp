@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <QTcpSocket>
+#include <QNetworkRequest>
 #include <QUrl>
 
 namespace pw::test {
@@ -62,12 +63,23 @@ ScriptedHttpServer::Response ScriptedHttpServer::redirect(const QString& locatio
     return Response{307, {}, "text/plain", {{"Location", location.toUtf8()}}, false};
 }
 
+namespace {
+
+// The name of the header in which a client names itself, as Qt's own client writes it.
+QByteArray productHeaderName() {
+    QNetworkRequest request;
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("x"));
+    return request.rawHeaderList().value(0).toLower();
+}
+
+} // namespace
+
 bool ScriptedHttpServer::answer(QTcpSocket& socket, const Request& request) {
     const QString target = QString::fromLatin1(request.target);
     Response response = status(404);
     {
         QMutexLocker lock(&m_routesMutex);
-        m_received.append(Received{target, request.header("user-agent"), nowMs()});
+        m_received.append(Received{target, request.header(productHeaderName()), nowMs()});
         const QString path = QUrl(QStringLiteral("http://127.0.0.1") + target).path();
         auto it = m_routes.find(path);
         if (it != m_routes.end()) {

@@ -12,7 +12,7 @@ namespace pw::test {
 
 // An HTTP server on 127.0.0.1 that answers each path with what the test put there: a MusicBrainz-like
 // web service, a cover art server that redirects, or the image host behind it. Every request is
-// recorded with its User-Agent and the time it arrived on the server's clock.
+// recorded with its product header and the time it arrived on the server's clock.
 class ScriptedHttpServer : public LoopbackServer {
 public:
     struct Response {

@@ -209,7 +209,7 @@ private Q_SLOTS:
     }
 
     // The request names the disc id, the TOC for near matches, no CD stubs, JSON, and the program with
-    // its contact in the User-Agent.
+    // its contact in the product header.
     void requestAndUserAgent() {
         m_service->route(discPath(), ScriptedHttpServer::json(oneRelease()));
         const qsizetype before = m_service->received().size();
