@@ -15,7 +15,7 @@ case "$mode" in run | package | check) ;; *) echo "usage: $0 run|package|check B
 # Building and running: the compiler and CMake, the libraries, the manual's tools, fonts, the Qt
 # platform plugins, and what the package recommends (Qt's own translations, the desktop's opener).
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-translations-l10n
   libjpeg62-turbo-dev libgcab-dev libcdio-dev libsane-dev libdiscid-dev
   librsvg2-bin python3-markdown
