@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <malloc.h>
 #include <numeric>
 #include <QElapsedTimer>
 #include <QFile>
@@ -152,6 +153,9 @@ int main(int argc, char** argv) {
     const std::string program = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath().toStdString();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
 
+    // The floor keeps its freed buffers for the next cover, as the merge does.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     QTemporaryDir dir;
     const std::string work = dir.path().toStdString();
     std::vector<Row> rows;

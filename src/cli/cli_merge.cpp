@@ -10,6 +10,7 @@
 #include "tracks/track_file.h"
 
 #include <atomic>
+#include <malloc.h>
 #include <mutex>
 #include <numeric>
 #include <QDir>
@@ -264,6 +265,11 @@ int runMerge(BatchJob& job, const std::vector<const CliOption*>& steps) {
         }
     }
 
+    // Every row allocates and frees the same large buffers (its picture, the bands of the export). Left to
+    // itself the allocator hands them back to the system after each row, and every row then pays for
+    // fresh pages again, which costs more than the work done on them; kept, they are reused.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     MergeReport report(job, records.size());
     auto makeRow = [&](const qsizetype& index) {
         QString out, err, failure;

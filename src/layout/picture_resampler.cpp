@@ -344,6 +344,33 @@ inline quint32 mix(quint32 p, quint32 q, int f) {
     return 0xFF000000u | (rb & 0xFF00FF) | (g & 0xFF00);
 }
 
+// A row f/256 of the way from row p to row q: mix() on every pixel, without its per-pixel masks.
+void mixRows(const quint32* p, const quint32* q, int f, quint32* d, int width) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wp = _mm_set1_epi16(short(256 - f));
+    const __m128i wq = _mm_set1_epi16(short(f));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    auto channels = [&](__m128i a, __m128i b) {
+        // a * (256 - f) + b * f + 128 stays below 65536: unsigned 16-bit arithmetic is exact.
+        const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(a, wp), _mm_mullo_epi16(b, wq)), half);
+        return _mm_srli_epi16(sum, 8);
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + x));
+        const __m128i low = channels(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i high = channels(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_or_si128(_mm_packus_epi16(low, high), opaque));
+    }
+#endif
+    for (; x < width; ++x) {
+        d[x] = mix(p[x], q[x], f);
+    }
+}
+
 } // namespace
 
 void resampleInBands(const QImage& source, QSize size,
@@ -368,7 +395,7 @@ void resampleInBands(const QImage& source, QSize size,
     // with that thread's arena after it is freed. An enlarged picture also needs the averaged rows a
     // band is drawn from.
     QImage buffers[2];
-    QImage averaged;
+    QImage averaged, widened;
     for (int k = 0; k < std::min(2, bands); ++k) {
         buffers[k] = QImage(out.width(), bandRows, QImage::Format_RGB32);
         if (buffers[k].isNull()) {
@@ -382,7 +409,9 @@ void resampleInBands(const QImage& source, QSize size,
         averaged = QImage(reduced.width(),
                           int(std::min<qint64>(reduced.height(), qint64(bandRows) * reduced.height() / out.height() + 3)),
                           QImage::Format_RGB32);
-        if (averaged.isNull()) {
+        // The averaged rows, each enlarged across once, then mixed down the band row by row.
+        widened = QImage(out.width(), averaged.height(), QImage::Format_RGB32);
+        if (averaged.isNull() || widened.isNull()) {
             throw PictureTooLarge(source.size());
         }
     }
@@ -399,15 +428,19 @@ void resampleInBands(const QImage& source, QSize size,
         if (!rowsOnThreads(resampler, first, last + 1, averaged.bits(), averaged.bytesPerLine(), threads)) {
             return false;
         }
-        for (int y = top; y < bottom; ++y) {
-            const Sample& sy = ys[std::size_t(y)];
-            const auto* p = reinterpret_cast<const quint32*>(averaged.constScanLine(sy.a - first));
-            const auto* q = reinterpret_cast<const quint32*>(averaged.constScanLine(sy.b - first));
-            auto* d = reinterpret_cast<quint32*>(b.scanLine(y - top));
+        for (int r = 0; r <= last - first; ++r) {
+            const auto* p = reinterpret_cast<const quint32*>(averaged.constScanLine(r));
+            auto* w = reinterpret_cast<quint32*>(widened.scanLine(r));
             for (int x = 0; x < out.width(); ++x) {
                 const Sample& sx = xs[std::size_t(x)];
-                d[x] = mix(mix(p[sx.a], p[sx.b], sx.f), mix(q[sx.a], q[sx.b], sx.f), sy.f);
+                w[x] = mix(p[sx.a], p[sx.b], sx.f);
             }
+        }
+        for (int y = top; y < bottom; ++y) {
+            const Sample& sy = ys[std::size_t(y)];
+            mixRows(reinterpret_cast<const quint32*>(widened.constScanLine(sy.a - first)),
+                    reinterpret_cast<const quint32*>(widened.constScanLine(sy.b - first)), sy.f,
+                    reinterpret_cast<quint32*>(b.scanLine(y - top)), out.width());
         }
         return true;
     };

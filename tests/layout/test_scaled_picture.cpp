@@ -173,7 +173,14 @@ private Q_SLOTS:
 
     // A large picture smaller than its box along an axis, as a portrait inlay takes a landscape photo:
     // the bands carry it enlarged smoothly to the whole size, close to the smooth scaler's enlargement.
+    // Rows are mixed four pixels at a time: an odd width has pixels left over.
+    void bandsEnlargeSmoothly_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("width a multiple of four") << QSize(400, 700);
+        QTest::newRow("odd width") << QSize(403, 699);
+    }
     void bandsEnlargeSmoothly() {
+        QFETCH(QSize, size);
         QImage picture(900, 300, QImage::Format_RGB888);
         for (int y = 0; y < picture.height(); ++y) {
             uchar* line = picture.scanLine(y);
@@ -183,7 +190,6 @@ private Q_SLOTS:
                 line[3 * x + 2] = uchar((x + 3 * y) % 256 < 128 ? (x + 3 * y) % 128 * 2 : 255 - (x + 3 * y) % 128 * 2);
             }
         }
-        const QSize size(400, 700);
         QImage joined(size, QImage::Format_RGB32);
         int rows = 0;
         resampleInBands(
