@@ -6,12 +6,20 @@
 # A precompiled header is only valid for sources compiled with the same options; GCC checks it
 # (-Winvalid-pch, an error in -DPW_WERROR=ON builds), so a target that does not fit its group fails loudly
 # instead of quietly parsing everything again. -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON builds without them.
+# Other compilers (clang for the fuzzers) judge a shared header by other rules: they build without.
+set(PW_SHARED_PRECOMPILED_HEADERS OFF)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(PW_SHARED_PRECOMPILED_HEADERS ON)
+endif()
 
 # The program's layers: the Gui header set is compiled with pw_platform and reused by the layers above it
 # that link no Qt Widgets; the Widgets set is compiled with pw_printing and reused by pw_app. Static
 # libraries are compiled as position-independent code, the test programs as position-independent
 # executables, which is why the tests have headers of their own.
 function(pw_layer_precompiled_headers)
+  if(NOT PW_SHARED_PRECOMPILED_HEADERS)
+    return()
+  endif()
   target_precompile_headers(pw_platform PRIVATE ${CMAKE_SOURCE_DIR}/src/precompiled/qt_gui.h)
   # pw_platform compiles with GLib's -pthread (through libgcab), which defines _REENTRANT; the layers that
   # share its header compile the same way.
@@ -28,6 +36,9 @@ endfunction()
 # compiled with is defined differently, and Qt Test defines the test's own folders (QT_TESTCASE_SOURCEDIR),
 # so the headers are compiled with a small program of their own that links Qt without Qt Test.
 function(pw_test_precompiled_headers target)
+  if(NOT PW_SHARED_PRECOMPILED_HEADERS)
+    return()
+  endif()
   set(kind core)
   foreach(lib IN LISTS ARGN)
     if(lib MATCHES "^(pw_app|pw_printing|Qt6::PrintSupport)$")
