@@ -39,7 +39,7 @@ sys.stdout.write("\r\n".join(out) + "\r\n")
 PY
 echo "language file: $(wc -l < "$work/with/config/platterwise/language.txt") lines, $(stat -c %s "$work/with/config/platterwise/language.txt") bytes"
 cat > "$work/timer.py" <<'PY'
-import os, statistics, subprocess, sys, time
+import os, resource, statistics, subprocess, sys, time
 
 ours, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 
@@ -53,13 +53,21 @@ def env(kind):
 
 envs = {k: env(k) for k in ("with", "without")}
 
+cpu = {"with": [], "without": []}
+
+def children_cpu():
+    u = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return u.ru_utime + u.ru_stime
+
 def run(kind):
-    start = time.perf_counter()
+    start, start_cpu = time.perf_counter(), children_cpu()
     subprocess.run([ours], env=envs[kind], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+    cpu[kind].append((children_cpu() - start_cpu) * 1000)
     return (time.perf_counter() - start) * 1000
 
 for _ in range(3):
     run("with"), run("without")
+cpu = {"with": [], "without": []}
 a, b = [], []
 for i in range(rounds):
     if i % 2 == 0:
@@ -72,6 +80,11 @@ print("warm start-up to first paint (min / median / max of %d rounds)" % rounds)
 print("  with the language file    %s ms" % spread(a))
 print("  without a language file   %s ms" % spread(b))
 print("  ratio                     %.2f / %.2f / %.2f" % (min(r), statistics.median(r), max(r)))
+# CPU time (user + system) of each start: on a busy machine it says how much work a start is, apart
+# from how long it waited for a core.
+rc = [x / y for x, y in zip(cpu["with"], cpu["without"])]
+print("  CPU time with / without   %s ms / %s ms, ratio %.2f / %.2f / %.2f" % (
+    spread(cpu["with"]), spread(cpu["without"]), min(rc), statistics.median(rc), max(rc)))
 print("  load average              %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
 PY
 unset QT_QPA_PLATFORM

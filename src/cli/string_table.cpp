@@ -40,12 +40,22 @@ void StringTable::add(int number, QStringView text) {
 }
 
 void StringTable::finish() {
+    const auto byNumber = [](const Entry& a, const Entry& b) { return a.number < b.number; };
+    // A translation is usually written in the order of its numbers, each once: nothing to do then.
+    if (std::adjacent_find(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+            return a.number >= b.number;
+        }) == m_entries.end()) {
+        return;
+    }
     // Stable, so that of the texts of one number the first added stays first and is the one kept.
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    std::stable_sort(m_entries.begin(), m_entries.end(), byNumber);
     const auto kept = std::unique(m_entries.begin(), m_entries.end(),
                                   [](const Entry& a, const Entry& b) { return a.number == b.number; });
+    if (kept == m_entries.end()) {
+        return;
+    }
     m_entries.erase(kept, m_entries.end());
+    // The texts of the numbers given twice are dropped.
     QString texts;
     qsizetype total = 0;
     for (const Entry& e : m_entries) {

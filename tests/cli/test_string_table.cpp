@@ -148,6 +148,9 @@ private Q_SLOTS:
                                          << 7 << "x";
         QTest::newRow("first of two wins") << QByteArray("9=one\n9=two\n") << 9 << "one";
         QTest::newRow("empty text") << QByteArray("3=\n") << 3 << "";
+        QTest::newRow("out of order, later number") << QByteArray("30=c\n10=a\n20=b\n10=x\n") << 20 << "b";
+        QTest::newRow("out of order, first of two wins") << QByteArray("30=c\n10=a\n20=b\n10=x\n") << 10 << "a";
+        QTest::newRow("out of order, last") << QByteArray("30=c\n10=a\n20=b\n10=x\n") << 30 << "c";
     }
     void textFile() {
         QFETCH(QByteArray, file);
