@@ -113,6 +113,8 @@ StringTable StringTable::fromText(const QByteArray& utf8) {
     QVarLengthArray<QChar, 1024> decoded;
     const char* const bytes = utf8.constData();
     const qsizetype size = utf8.size();
+    // Room for a text a line, up to as many as there are numbers, so that the list does not grow in steps.
+    table.m_entries.reserve(std::size_t(std::min<qsizetype>(utf8.count('\n') + 1, 0x10000)));
     for (qsizetype start = 0; start < size;) {
         const void* const found = std::memchr(bytes + start, '\n', std::size_t(size - start));
         const qsizetype end = found ? static_cast<const char*>(found) - bytes + 1 : size;
