@@ -164,8 +164,9 @@ void checkFitArguments(const QCommandLineParser& parser) {
 // After every other edit, so that the fit sees the side's last picture and colour.
 void fitPictures(BatchJob& job) {
     for (const QString& value : job.parser.values(QStringLiteral("fit"))) {
+        // Copied by name: clang before 16 cannot capture a structured binding.
         const auto [side, fit] = fitArgument(value);
-        job.edit(QStringLiteral("Picture fit"), [side, fit](CoverDocument& d) { setPictureFit(d, side, fit); });
+        job.edit(QStringLiteral("Picture fit"), [s = side, f = fit](CoverDocument& d) { setPictureFit(d, s, f); });
     }
 }
 

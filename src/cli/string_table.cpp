@@ -7,8 +7,11 @@
 #include "base/regular_file.h"
 #include "cli/pe_resources.h"
 
+#include <algorithm>
+#include <cstring>
 #include <QDir>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 namespace pw {
 namespace {
@@ -27,12 +30,45 @@ std::optional<QByteArray> readSmallFile(const QString& path) {
 
 } // namespace
 
-void StringTable::add(int number, QString text) {
+void StringTable::add(int number, QStringView text) {
     if (text.size() > MaxLength) {
         // Never leave half of a surrogate pair at the cut.
-        text.truncate(text.at(MaxLength - 1).isHighSurrogate() ? MaxLength - 1 : MaxLength);
+        text = text.first(text.at(MaxLength - 1).isHighSurrogate() ? MaxLength - 1 : MaxLength);
     }
-    m_texts.try_emplace(number, std::move(text));
+    m_entries.push_back(Entry{number, m_texts.size(), text.size()});
+    m_texts.append(text);
+}
+
+void StringTable::finish() {
+    const auto byNumber = [](const Entry& a, const Entry& b) { return a.number < b.number; };
+    // A translation is usually written in the order of its numbers, each once: nothing to do then.
+    if (std::adjacent_find(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) {
+            return a.number >= b.number;
+        }) == m_entries.end()) {
+        return;
+    }
+    // Stable, so that of the texts of one number the first added stays first and is the one kept.
+    std::stable_sort(m_entries.begin(), m_entries.end(), byNumber);
+    const auto kept = std::unique(m_entries.begin(), m_entries.end(),
+                                  [](const Entry& a, const Entry& b) { return a.number == b.number; });
+    if (kept == m_entries.end()) {
+        return;
+    }
+    m_entries.erase(kept, m_entries.end());
+    // The texts of the numbers given twice are dropped.
+    QString texts;
+    qsizetype total = 0;
+    for (const Entry& e : m_entries) {
+        total += e.length;
+    }
+    texts.reserve(total);
+    for (Entry& e : m_entries) {
+        const qsizetype offset = texts.size();
+        texts.append(QStringView(m_texts).mid(e.offset, e.length));
+        e.offset = offset;
+    }
+    m_texts = std::move(texts);
+    m_entries.shrink_to_fit();
 }
 
 StringTable StringTable::fromPe(const QByteArray& file) {
@@ -61,20 +97,37 @@ StringTable StringTable::fromPe(const QByteArray& file) {
             for (int k = 0; k < units; ++k) {
                 text[k] = QChar(getU16(chars + 2 * k));
             }
-            table.add((block.id - 1) * StringsPerBlock + i, std::move(text));
+            table.add((block.id - 1) * StringsPerBlock + i, text);
         }
     }
+    table.finish();
     return table;
 }
 
 StringTable StringTable::fromText(const QByteArray& utf8) {
+    // One line at a time through one decoder, so that the file is never held a second time as UTF-16
+    // and a sequence cut by a line break is still an error. The line break goes through the decoder
+    // with its line for that reason, and is dropped from the decoded text.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString all = decoder.decode(utf8);
-    if (decoder.hasError()) {
-        throw Error(QStringLiteral("The language file is not UTF-8 text."), "EConvertError");
-    }
     StringTable table;
-    for (QStringView line : QStringView(all).split(QLatin1Char('\n'))) {
+    QVarLengthArray<QChar, 1024> decoded;
+    const char* const bytes = utf8.constData();
+    const qsizetype size = utf8.size();
+    // Room for a text a line, up to as many as there are numbers, so that the list does not grow in steps.
+    table.m_entries.reserve(std::size_t(std::min<qsizetype>(utf8.count('\n') + 1, 0x10000)));
+    for (qsizetype start = 0; start < size;) {
+        const void* const found = std::memchr(bytes + start, '\n', std::size_t(size - start));
+        const qsizetype end = found ? static_cast<const char*>(found) - bytes + 1 : size;
+        decoded.resize(decoder.requiredSpace(end - start));
+        const QChar* const decodedEnd = decoder.appendToBuffer(decoded.data(), QByteArrayView(bytes + start, end - start));
+        if (decoder.hasError()) {
+            throw Error(QStringLiteral("The language file is not UTF-8 text."), "EConvertError");
+        }
+        start = end;
+        QStringView line(decoded.data(), decodedEnd - decoded.data());
+        if (line.endsWith(QLatin1Char('\n'))) {
+            line.chop(1);
+        }
         if (line.endsWith(QLatin1Char('\r'))) {
             line.chop(1);
         }
@@ -86,9 +139,10 @@ StringTable StringTable::fromText(const QByteArray& utf8) {
         bool ok = false;
         const int number = line.left(eq).trimmed().toInt(&ok);
         if (ok && number >= 0 && number <= 0xFFFF) {
-            table.add(number, line.mid(eq + 1).toString());
+            table.add(number, line.mid(eq + 1));
         }
     }
+    table.finish();
     return table;
 }
 
@@ -110,11 +164,12 @@ std::optional<StringTable> StringTable::loadFromFolder(const QString& folder) {
 }
 
 std::optional<QString> StringTable::text(int number) const {
-    const auto it = m_texts.find(number);
-    if (it == m_texts.end()) {
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), number,
+                                     [](const Entry& e, int n) { return e.number < n; });
+    if (it == m_entries.end() || it->number != number) {
         return std::nullopt;
     }
-    return it->second;
+    return m_texts.mid(it->offset, it->length);
 }
 
 } // namespace pw

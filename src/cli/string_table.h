@@ -2,10 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
-#include <map>
 #include <optional>
+#include <vector>
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace pw {
 
@@ -22,7 +23,8 @@ public:
 
     // UTF-8 text, one "number=text" a line; blank lines and lines starting with '#' are skipped, and
     // so are lines without a number before '='. The text is everything after the first '=' up to the
-    // line's end. Throws pw::Error when the bytes are not UTF-8.
+    // line's end; of two lines with one number the first counts. Throws pw::Error when the bytes are
+    // not UTF-8. Read line by line in one pass, in time linear in the file's size.
     static StringTable fromText(const QByteArray& utf8);
 
     // Reads "language.dll" in `folder` as a PE file or, when it is absent or cannot be read,
@@ -30,12 +32,23 @@ public:
     static std::optional<StringTable> loadFromFolder(const QString& folder);
 
     std::optional<QString> text(int number) const;
-    bool isEmpty() const { return m_texts.empty(); }
+    bool isEmpty() const { return m_entries.empty(); }
 
 private:
-    void add(int number, QString text);
+    struct Entry {
+        int number;
+        qsizetype offset; // in m_texts
+        qsizetype length;
+    };
 
-    std::map<int, QString> m_texts;
+    // Appends a text; finish() then keeps the first text of each number.
+    void add(int number, QStringView text);
+    void finish();
+
+    // All texts one after the other, and where each lies, in the order of their numbers: one block
+    // of memory however many texts a file holds.
+    QString m_texts;
+    std::vector<Entry> m_entries;
 };
 
 } // namespace pw

@@ -113,12 +113,18 @@ LibcdioDevice::LibcdioDevice(const QString& source) : m_source(source) {
 }
 
 // A BIN file shorter than its sheet opens without complaint and gives a lead-out before the last
-// track; a sheet with one FILE per track gives starts that do not rise.
+// track; a sheet with one FILE per track, or with tracks out of order, gives starts that do not rise.
 void LibcdioDevice::checkAddresses() {
     int previous = -1;
     for (int n = 1; n <= m_trackCount + 1; ++n) {
         const int address = n <= m_trackCount ? trackStart(n) : leadOut();
         if (address <= previous) {
+            if (m_image && n <= m_trackCount) {
+                throw CdError(QStringLiteral("Track %1 of the disc image \"%2\" does not start after track %3.")
+                                  .arg(m_firstTrack + n - 1)
+                                  .arg(m_source)
+                                  .arg(m_firstTrack + n - 2));
+            }
             if (m_image) {
                 throw CdError(QStringLiteral("The data file \"%1\" is shorter than the tracks that the disc "
                                              "image \"%2\" lists.")

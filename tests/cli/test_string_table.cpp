@@ -148,6 +148,9 @@ private Q_SLOTS:
                                          << 7 << "x";
         QTest::newRow("first of two wins") << QByteArray("9=one\n9=two\n") << 9 << "one";
         QTest::newRow("empty text") << QByteArray("3=\n") << 3 << "";
+        QTest::newRow("out of order, later number") << QByteArray("30=c\n10=a\n20=b\n10=x\n") << 20 << "b";
+        QTest::newRow("out of order, first of two wins") << QByteArray("30=c\n10=a\n20=b\n10=x\n") << 10 << "a";
+        QTest::newRow("out of order, last") << QByteArray("30=c\n10=a\n20=b\n10=x\n") << 30 << "c";
     }
     void textFile() {
         QFETCH(QByteArray, file);
@@ -170,8 +173,35 @@ private Q_SLOTS:
         QVERIFY(StringTable::fromText(file).isEmpty());
     }
 
+    void textFileMustBeUtf8_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Latin-1 letter") << QByteArray("114=bez n\xE1zvu\n");
+        QTest::newRow("sequence cut by a line break") << QByteArray("1=a\xC3\n\xA9=b\n");
+        QTest::newRow("sequence cut by CR LF") << QByteArray("1=a\xE2\x82\r\n2=b\n");
+        QTest::newRow("bad byte on the last of many lines")
+            << QByteArray("1=a\n").repeated(5000) + QByteArray("2=\xFF\n");
+        QTest::newRow("bad byte in a comment") << QByteArray("# \xC0\x80\n1=a\n");
+    }
     void textFileMustBeUtf8() {
-        QVERIFY_THROWS_EXCEPTION(Error, StringTable::fromText("114=bez n\xE1zvu\n"));
+        QFETCH(QByteArray, file);
+        QVERIFY_THROWS_EXCEPTION(Error, StringTable::fromText(file));
+    }
+
+    // A file of 100,000 lines: every number keeps its first text, whole, and the last line counts too.
+    void largeTextFile() {
+        QByteArray file;
+        for (int i = 0; i < 100000; ++i) {
+            file += i % 10 == 0 ? QByteArray("# note\r\n")
+                                : QByteArray::number(i % 60000) + "=t" + QByteArray::number(i) + " \xC5\xAF\r\n";
+        }
+        file += "65535=last";
+        const StringTable table = StringTable::fromText(file);
+        const QString u = QString::fromUtf8("\xC5\xAF");
+        QCOMPARE(table.text(1), std::optional<QString>("t1 " + u)); // not "t60001"
+        QCOMPARE(table.text(59999), std::optional<QString>("t59999 " + u));
+        QCOMPARE(table.text(65535), std::optional<QString>("last"));
+        QVERIFY(!table.text(10)); // lines 10 and 60010 are comments
+        QVERIFY(!table.text(60000));
     }
 
     void folderPrefersTheLibrary() {

@@ -220,6 +220,63 @@ private Q_SLOTS:
         }
     }
 
+    // Sheets no disc could have made: more tracks than a disc holds, tracks out of order or on one
+    // address, indexes running backwards. The reader gives tracks of a sound length ("mm:ss") or an
+    // error that names what is wrong, never a crash or a hang.
+    void impossibleSheetsGiveTracksOrAnError_data() {
+        QTest::addColumn<QString>("cueText");
+        QTest::addColumn<int>("tracks");     // read, when no error is expected
+        QTest::addColumn<QString>("message"); // part of the error
+        auto track = [](int n, const QString& indexes) {
+            return QStringLiteral("  TRACK %1 AUDIO\n").arg(n, 2, 10, QLatin1Char('0')) + indexes;
+        };
+        auto index = [](int n, int frames) {
+            return QStringLiteral("    INDEX %1 %2\n").arg(n, 2, 10, QLatin1Char('0')).arg(pw::test::msfText(frames));
+        };
+        const QString head = QStringLiteral("FILE \"x.bin\" BINARY\n");
+        QString hundred = head;
+        for (int n = 1; n <= 100; ++n) {
+            hundred += track(n, index(1, (n - 1) * 750));
+        }
+        QTest::newRow("100 tracks") << hundred << 0 << "Track number out of range 1 to 99, got 100";
+        QTest::newRow("second track before the first")
+            << head + track(1, index(1, 9000)) + track(2, index(1, 4500)) + track(3, index(1, 13500)) << 0
+            << "Track 2 of the disc image \"%1\" does not start after track 1.";
+        QTest::newRow("two tracks on one address")
+            << head + track(1, index(1, 0)) + track(2, index(1, 4500)) + track(3, index(1, 4500)) << 0
+            << "Track 3 of the disc image \"%1\" does not start after track 2.";
+        QTest::newRow("index 00 after index 01")
+            << head + track(1, index(1, 0)) + track(2, index(1, 4500) + index(0, 6000)) + track(3, index(1, 9000))
+            << 3 << QString();
+        QTest::newRow("index 01 of the next track inside the pregap of this one")
+            << head + track(1, index(0, 3000) + index(1, 6000)) + track(2, index(0, 4500) + index(1, 7500)) << 2
+            << QString();
+        QTest::newRow("last track past the data file")
+            << head + track(1, index(1, 0)) + track(2, index(1, 99000)) << 0 << "is shorter than the tracks";
+    }
+    void impossibleSheetsGiveTracksOrAnError() {
+        QFETCH(QString, cueText);
+        QFETCH(int, tracks);
+        QFETCH(QString, message);
+        QTemporaryDir here;
+        const QString cue = QDir(here.path()).filePath(QStringLiteral("odd.cue"));
+        pw::test::writeText(cue, cueText);
+        pw::test::writeSparseFile(QDir(here.path()).filePath(QStringLiteral("x.bin")), 80000 * pw::test::SectorBytes);
+        try {
+            const QList<TrackEntry> read = readAudioCdTracks(cue);
+            QVERIFY2(message.isEmpty(), "read without an error");
+            QCOMPARE(read.size(), tracks);
+            static const QRegularExpression length(QStringLiteral("^\\d\\d+:[0-5]\\d$"));
+            for (const TrackEntry& t : read) {
+                QVERIFY2(length.match(t.length).hasMatch(), qPrintable(t.title + QLatin1Char(' ') + t.length));
+            }
+        } catch (const CdError& e) {
+            QVERIFY2(!message.isEmpty(), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(message.contains(QLatin1String("%1")) ? message.arg(cue) : message),
+                     qPrintable(e.message()));
+        }
+    }
+
     void sourcesThatAreNoDisc_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("message");
