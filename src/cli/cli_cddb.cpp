@@ -15,8 +15,8 @@
 namespace pw::cli {
 namespace {
 
-const QString LookupOption = QStringLiteral("cddb-lookup");
-const QString ServerOption = QStringLiteral("server");
+const QString CddbLookupOption = QStringLiteral("cddb-lookup");
+const QString CddbServerOption = QStringLiteral("server");
 const QString AlbumOption = QStringLiteral("album");
 
 int albumNumber(const QCommandLineParser& parser) {
@@ -32,15 +32,15 @@ int albumNumber(const QCommandLineParser& parser) {
 } // namespace
 
 void checkCddbOptions(const QCommandLineParser& parser) {
-    for (const QString& option : {LookupOption, ServerOption, AlbumOption}) {
+    for (const QString& option : {CddbLookupOption, CddbServerOption, AlbumOption}) {
         if (parser.values(option).size() > 1) {
             throw UsageError(QStringLiteral("--%1 may be given once.").arg(option));
         }
     }
-    if (!parser.isSet(LookupOption)) {
+    if (!parser.isSet(CddbLookupOption)) {
         throw UsageError(QStringLiteral("--server and --album go with --cddb-lookup."));
     }
-    if (!parser.isSet(ServerOption)) {
+    if (!parser.isSet(CddbServerOption)) {
         throw UsageError(QStringLiteral("--cddb-lookup needs --server URL."));
     }
     if (parser.isSet(AlbumOption)) {
@@ -54,7 +54,7 @@ void cddbLookup(BatchJob& job) {
     // "cddb.cfg" as the designer finds it: in the program's folder, or else in the user's data folder.
     const QString cfg = paths::findConfigFile(QStringLiteral("cddb.cfg"));
     const CddbConfig config = cfg.isEmpty() ? CddbConfig{} : LoadProxySettings(cddb, cfg);
-    PrepareCDDB(cddb, config.email, job.parser.value(ServerOption));
+    PrepareCDDB(cddb, config.email, job.parser.value(CddbServerOption));
     const int album = job.parser.isSet(AlbumOption) ? albumNumber(job.parser) : 0;
     const auto choose = [album](const QStringList& lines) -> std::optional<int> {
         if (album == 0) {
@@ -67,7 +67,7 @@ void cddbLookup(BatchJob& job) {
         return album - 1;
     };
     try {
-        if (auto named = lookupTrackTitles(cddb, job.parser.value(LookupOption), job.doc().tracks, choose)) {
+        if (auto named = lookupTrackTitles(cddb, job.parser.value(CddbLookupOption), job.doc().tracks, choose)) {
             job.edit(QStringLiteral("Titles from CDDB"), [&named](CoverDocument& d) { d.tracks = std::move(*named); });
         }
     } catch (const AlbumChoiceNeeded&) {

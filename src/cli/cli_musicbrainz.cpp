@@ -14,8 +14,8 @@
 namespace pw::cli {
 namespace {
 
-const QString LookupOption = QStringLiteral("musicbrainz");
-const QString ServerOption = QStringLiteral("musicbrainz-server");
+const QString MusicBrainzOption = QStringLiteral("musicbrainz");
+const QString MusicBrainzServerOption = QStringLiteral("musicbrainz-server");
 const QString CoverServerOption = QStringLiteral("cover-art-server");
 const QString ReleaseOption = QStringLiteral("release");
 const QString CoverArtOption = QStringLiteral("cover-art");
@@ -89,20 +89,20 @@ QStringList readFetchedPictures(DiscLookupResult& result) {
 }
 
 void checkMusicBrainzOptions(const QCommandLineParser& parser) {
-    if (!parser.isSet(LookupOption)) {
-        for (const QString& option : {ServerOption, CoverServerOption, ReleaseOption, CoverArtOption}) {
+    if (!parser.isSet(MusicBrainzOption)) {
+        for (const QString& option : {MusicBrainzServerOption, CoverServerOption, ReleaseOption, CoverArtOption}) {
             if (parser.isSet(option)) {
                 throw UsageError(QStringLiteral("--%1 goes with --musicbrainz.").arg(option));
             }
         }
         return;
     }
-    for (const QString& option : {LookupOption, ServerOption, CoverServerOption, ReleaseOption}) {
+    for (const QString& option : {MusicBrainzOption, MusicBrainzServerOption, CoverServerOption, ReleaseOption}) {
         if (parser.values(option).size() > 1) {
             throw UsageError(QStringLiteral("--%1 may be given once.").arg(option));
         }
     }
-    checkServer(parser, ServerOption);
+    checkServer(parser, MusicBrainzServerOption);
     checkServer(parser, CoverServerOption);
     if (parser.isSet(ReleaseOption)) {
         releaseNumber(parser);
@@ -113,15 +113,15 @@ void checkCdTextOptions(const QCommandLineParser& parser) {
     if (parser.values(CdTextOption).size() > 1) {
         throw UsageError(QStringLiteral("--cd-text may be given once."));
     }
-    if (parser.isSet(SetTitleOption) && !parser.isSet(LookupOption) && !parser.isSet(CdTextOption)) {
+    if (parser.isSet(SetTitleOption) && !parser.isSet(MusicBrainzOption) && !parser.isSet(CdTextOption)) {
         throw UsageError(QStringLiteral("--set-title goes with --musicbrainz or --cd-text."));
     }
 }
 
 void musicBrainzLookup(BatchJob& job) {
     MusicBrainzSettings settings = musicBrainzSettings();
-    if (job.parser.isSet(ServerOption)) {
-        settings.server = job.parser.value(ServerOption);
+    if (job.parser.isSet(MusicBrainzServerOption)) {
+        settings.server = job.parser.value(MusicBrainzServerOption);
     }
     if (job.parser.isSet(CoverServerOption)) {
         settings.coverArtServer = job.parser.value(CoverServerOption);
@@ -148,7 +148,7 @@ void musicBrainzLookup(BatchJob& job) {
     };
     DiscLookupOutcome outcome;
     try {
-        outcome = lookupMusicBrainz(client, job.parser.value(LookupOption), job.doc(), options, choose);
+        outcome = lookupMusicBrainz(client, job.parser.value(MusicBrainzOption), job.doc(), options, choose);
     } catch (const AlbumChoiceNeeded&) {
         throw;
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "document/bmp_codec.h"
 
 #include "base/byte_io.h"
+#include "document/bmp_format.h"
 #include "document/file_errors.h"
 
 #include <QList>
@@ -14,10 +15,7 @@ namespace pw {
 
 namespace {
 
-constexpr qint64 FileHeaderSize = 14;
-constexpr qint64 InfoHeaderSize = 40;
-constexpr qint64 V4HeaderSize = 108;
-constexpr std::uint32_t BitFields = 3;
+using namespace bmp;
 
 struct BmpPlan {
     QImage image; // the picture in the form its rows are written from

@@ -4,6 +4,7 @@
 
 #include "base/byte_io.h"
 #include "base/picture_limit.h"
+#include "document/bmp_format.h"
 #include "document/file_errors.h"
 
 #include <bit>
@@ -13,17 +14,11 @@ namespace pw {
 
 namespace {
 
-constexpr qint64 FileHeaderSize = 14;
-constexpr qint64 CoreHeaderSize = 12;
-constexpr qint64 InfoHeaderSize = 40;
-constexpr qint64 V4HeaderSize = 108;
-constexpr qint64 V5HeaderSize = 124;
+using namespace bmp;
 // A plain picture cannot be larger than its file; a run-length one can, so it is capped. Beyond
 // MaxPixels a picture is not held at all, whatever its file holds.
 constexpr qint64 MaxPixels = qint64(1) << 31;
 constexpr qint64 MaxRunLengthPixels = qint64(1) << 26;
-
-enum Coding : std::uint32_t { Rgb = 0, Rle8 = 1, Rle4 = 2, BitFields = 3, AlphaBitFields = 6 };
 
 struct Layout;
 [[noreturn]] void tooLarge(const Layout& l);

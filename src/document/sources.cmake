@@ -6,6 +6,7 @@ set(PW_LAYER_SOURCES
   document_fields.h document_fields.cpp
   document_json.h document_json.cpp
   file_errors.h
+  bmp_format.h
   bmp_reader.h bmp_reader.cpp
   bmp_codec.h bmp_codec.cpp
   cover_records.h cover_records.cpp

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
-#include <thread>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -92,6 +91,10 @@ public:
         return m_strip.constScanLine(y - m_first);
     }
 
+    // How many rows from y on are held with row y, valid together with it: all of them for a picture's
+    // own scan lines, the rest of the strip otherwise. Row y must have been asked for last.
+    int heldFrom(int y) const { return m_direct ? m_src.height() - y : m_first + m_strip.height() - y; }
+
 private:
     const QImage& m_src;
     Layout m_layout{};
@@ -125,20 +128,43 @@ void addWeighted(quint32* __restrict sums, const uchar* __restrict line, std::si
     }
 }
 
-// sums[i] += line[i], on 16 bits: at most 257 rows before a flush.
-void addPlain(quint16* __restrict sums, const uchar* __restrict line, std::size_t n) {
+// sums[i] += lines[0][i] + … + lines[count - 1][i], count ≤ 4, on 16 bits (at most 257 rows before a
+// flush): the rows are added in registers first, so the sums are loaded and stored once for up to four.
+void addPlainRows(quint16* __restrict sums, const uchar* const* lines, int count, std::size_t n) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
+    auto add = [&](const uchar* line, __m128i& lo, __m128i& hi) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
+        lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+        hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+    };
+    for (; i + 16 <= n; i += 16) {
         auto* s = reinterpret_cast<__m128i*>(sums + i);
-        _mm_storeu_si128(s, _mm_add_epi16(_mm_loadu_si128(s), _mm_unpacklo_epi8(v, zero)));
-        _mm_storeu_si128(s + 1, _mm_add_epi16(_mm_loadu_si128(s + 1), _mm_unpackhi_epi8(v, zero)));
+        __m128i lo = _mm_loadu_si128(s), hi = _mm_loadu_si128(s + 1);
+        switch (count) {
+        case 4:
+            add(lines[3], lo, hi);
+            [[fallthrough]];
+        case 3:
+            add(lines[2], lo, hi);
+            [[fallthrough]];
+        case 2:
+            add(lines[1], lo, hi);
+            [[fallthrough]];
+        default:
+            add(lines[0], lo, hi);
+        }
+        _mm_storeu_si128(s, lo);
+        _mm_storeu_si128(s + 1, hi);
     }
 #endif
     for (; i < n; ++i) {
-        sums[i] = quint16(sums[i] + line[i]);
+        unsigned v = sums[i];
+        for (int k = 0; k < count; ++k) {
+            v += lines[k][i];
+        }
+        sums[i] = quint16(v);
     }
 }
 
@@ -242,12 +268,18 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride) const
         addWeighted(sums.data(), line, n, rs.firstWeight);
         if (rs.last > rs.first) {
             int held = 0;
-            for (int j = rs.first + 1; j < rs.last; ++j) {
-                if (!(line = source.row(j))) {
+            for (int j = rs.first + 1; j < rs.last;) {
+                const uchar* group[4];
+                if (!(group[0] = source.row(j))) {
                     return false;
                 }
-                addPlain(plain.data(), line, n);
-                if (++held == 257) {
+                const int count = std::min({4, rs.last - j, 257 - held, source.heldFrom(j)});
+                for (int k = 1; k < count; ++k) {
+                    group[k] = source.row(j + k);
+                }
+                addPlainRows(plain.data(), group, count, n);
+                j += count;
+                if ((held += count) == 257) {
                     flushPlain(sums.data(), plain.data(), n, shift);
                     held = 0;
                 }
