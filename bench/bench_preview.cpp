@@ -58,20 +58,22 @@ const CoverDocument& rgb32Document() {
     return doc;
 }
 
-void refresh(ComposedPages& layout, TLRPreviewControl& control, const CoverDocument& doc, int zoom) {
+// As the designer refreshes its preview: the pictures' zoomed copies are kept in the cache.
+void refresh(ComposedPages& layout, TLRPreviewControl& control, ScaledPictureCache& cache, const CoverDocument& doc,
+             int zoom) {
     layout = Composition::compose(doc);
-    benchmark::DoNotOptimize(renderPreview(layout, control, PreviewView::FrontBack, zoom));
+    benchmark::DoNotOptimize(renderPreview(layout, control, PreviewView::FrontBack, zoom, &cache));
 }
 
 // Pictures unchanged since the last refresh: their box-sized copies are reused.
 void BM_PreviewRefresh(benchmark::State& state) {
     const CoverDocument& doc = state.range(1) ? rgb32Document() : rgb888Document();
     ComposedPages layout = designedPages();
-        ScaledPictureCache cache;
+    ScaledPictureCache cache;
     TLRPreviewControl control;
-    refresh(layout, control, doc, int(state.range(0)));
+    refresh(layout, control, cache, doc, int(state.range(0)));
     for (auto _ : state) {
-        refresh(layout, control, doc, int(state.range(0)));
+        refresh(layout, control, cache, doc, int(state.range(0)));
     }
 }
 BENCHMARK(BM_PreviewRefresh)
@@ -84,9 +86,9 @@ BENCHMARK(BM_PreviewRefresh)
 void BM_RefreshAfterPictureChange(benchmark::State& state) {
     CoverDocument doc = state.range(0) ? rgb32Document() : rgb888Document();
     ComposedPages layout = designedPages();
-        ScaledPictureCache cache;
+    ScaledPictureCache cache;
     TLRPreviewControl control;
-    refresh(layout, control, doc, 50);
+    refresh(layout, control, cache, doc, 50);
     const QImage front = doc.picture(Side::Front).image;
     for (auto _ : state) {
         state.PauseTiming();
@@ -94,7 +96,7 @@ void BM_RefreshAfterPictureChange(benchmark::State& state) {
         changed.setPixel(0, 0, 0); // detaches: a new picture as far as any cache can tell
         doc.picture(Side::Front).image = changed;
         state.ResumeTiming();
-        refresh(layout, control, doc, 50);
+        refresh(layout, control, cache, doc, 50);
     }
 }
 BENCHMARK(BM_RefreshAfterPictureChange)
@@ -120,11 +122,12 @@ double threadCpuMs() {
 // The floor of resampling a picture: every byte of it read once, in two bands on the two cores.
 std::uint64_t readEveryByte(const QImage& img) {
     // Eight bytes at a time, so the reads and not the adding set the pace.
-    auto sum = [&img](int y0, int y1, std::uint64_t* out) {
+    const qsizetype bytes = img.bytesPerLine();
+    auto sum = [&img, bytes](int y0, int y1, std::uint64_t* out) {
         std::uint64_t s = 0;
         for (int y = y0; y < y1; ++y) {
             const uchar* line = img.constScanLine(y);
-            for (qsizetype i = 0; i + 8 <= img.bytesPerLine(); i += 8) {
+            for (qsizetype i = 0; i + 8 <= bytes; i += 8) {
                 std::uint64_t word;
                 std::memcpy(&word, line + i, 8);
                 s += word;
@@ -140,7 +143,8 @@ std::uint64_t readEveryByte(const QImage& img) {
     return a + b;
 }
 
-// The first refresh after a cover is opened: all three pictures are new and resampled, on both cores.
+// The first refresh after a cover is opened: all three pictures are new; the front and back ones, which the
+// front and back page shows, are resampled on both cores.
 // Each round also reads every byte of the three pictures once on both cores, the floor of the same
 // work, so the ratio holds on a busy machine; which of the two goes first alternates round by round.
 // Counters: min / median / max of the rounds, of wall-clock time and of CPU time (all threads).
@@ -151,11 +155,17 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     }
     std::vector<double> ms, floorMs, ratio, cpuMs, floorCpuMs, cpuRatio, threadMs;
     int round = 0;
+    // The window's preview stays from one cover to the next; what is new after a load are the pictures,
+    // none of which its picture cache holds.
+    ComposedPages layout = designedPages();
+    TLRPreviewControl control;
+    {
+        ScaledPictureCache warm;
+        refresh(layout, control, warm, doc, 50);
+    }
     for (auto _ : state) {
         state.PauseTiming();
-        ComposedPages layout = designedPages();
         ScaledPictureCache cache;
-        TLRPreviewControl control;
         for (Side side : AllSides) {
             QImage changed = doc.picture(side).image;
             changed.setPixel(0, 0, 0); // a new picture for every cache, as after a load
@@ -165,7 +175,7 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = processCpuMs();
             std::uint64_t sum = 0;
-            for (Side side : AllSides) {
+            for (Side side : {Side::Front, Side::Back}) {
                 sum += readEveryByte(doc.picture(side).image);
             }
             benchmark::DoNotOptimize(sum);
@@ -179,7 +189,7 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuMs(), threadStart = threadCpuMs();
-        refresh(layout, control, doc, 50);
+        refresh(layout, control, cache, doc, 50);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpuMs.push_back(processCpuMs() - cpuStart);
@@ -217,7 +227,7 @@ BENCHMARK(BM_FirstRefreshAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime(
 // Drawing the composed page alone at scale 1.
 void BM_RenderPage(benchmark::State& state) {
     ComposedPages layout = designedPages();
-        ScaledPictureCache cache;
+    ScaledPictureCache cache;
     layout = Composition::compose(rgb888Document());
     QImage sheet(TLightRep::PageSize, QImage::Format_RGB32);
     for (auto _ : state) {

@@ -104,27 +104,56 @@ private:
     QImage m_strip;
 };
 
-// sums[i] += line[i] × weight, weight ≤ 4096.
-void addWeighted(quint32* __restrict sums, const uchar* __restrict line, std::size_t n, quint32 weight) {
+// sums[i] = first[i] × firstWeight + last[i] × lastWeight + (plain[i] << shift) (or += when Accumulate),
+// weights ≤ 4096, and plain[i] = 0: the column sums of one output row written in one pass.
+template <bool Accumulate>
+void combineRows(quint32* __restrict sums, const uchar* first, quint32 firstWeight, const uchar* last,
+                 quint32 lastWeight, quint16* __restrict plain, int shift, std::size_t n) {
     std::size_t i = 0;
 #if defined(__SSE2__)
-    const __m128i w = _mm_set1_epi16(short(weight));
+    const __m128i wf = _mm_set1_epi16(short(firstWeight));
+    const __m128i wl = _mm_set1_epi16(short(lastWeight));
     const __m128i zero = _mm_setzero_si128();
+    const __m128i count = _mm_cvtsi32_si128(shift);
     for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + i));
-        const __m128i a = _mm_unpacklo_epi8(v, zero);
-        const __m128i b = _mm_unpackhi_epi8(v, zero);
-        const __m128i aLow = _mm_mullo_epi16(a, w), aHigh = _mm_mulhi_epu16(a, w);
-        const __m128i bLow = _mm_mullo_epi16(b, w), bHigh = _mm_mulhi_epu16(b, w);
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + i));
+        auto* pp = reinterpret_cast<__m128i*>(plain + i);
+        const __m128i p0 = _mm_loadu_si128(pp), p1 = _mm_loadu_si128(pp + 1);
+        _mm_storeu_si128(pp, zero);
+        _mm_storeu_si128(pp + 1, zero);
+        // Eight 16-bit values of a row times a weight ≤ 4096, as two sets of four 32-bit products.
+        auto products = [&](__m128i v, __m128i w, __m128i& lo, __m128i& hi) {
+            const __m128i low = _mm_mullo_epi16(v, w), high = _mm_mulhi_epu16(v, w);
+            lo = _mm_unpacklo_epi16(low, high);
+            hi = _mm_unpackhi_epi16(low, high);
+        };
+        __m128i f0, f1, f2, f3, l0, l1, l2, l3;
+        products(_mm_unpacklo_epi8(f, zero), wf, f0, f1);
+        products(_mm_unpackhi_epi8(f, zero), wf, f2, f3);
+        products(_mm_unpacklo_epi8(l, zero), wl, l0, l1);
+        products(_mm_unpackhi_epi8(l, zero), wl, l2, l3);
+        __m128i s0 = _mm_add_epi32(_mm_add_epi32(f0, l0), _mm_sll_epi32(_mm_unpacklo_epi16(p0, zero), count));
+        __m128i s1 = _mm_add_epi32(_mm_add_epi32(f1, l1), _mm_sll_epi32(_mm_unpackhi_epi16(p0, zero), count));
+        __m128i s2 = _mm_add_epi32(_mm_add_epi32(f2, l2), _mm_sll_epi32(_mm_unpacklo_epi16(p1, zero), count));
+        __m128i s3 = _mm_add_epi32(_mm_add_epi32(f3, l3), _mm_sll_epi32(_mm_unpackhi_epi16(p1, zero), count));
         auto* s = reinterpret_cast<__m128i*>(sums + i);
-        _mm_storeu_si128(s, _mm_add_epi32(_mm_loadu_si128(s), _mm_unpacklo_epi16(aLow, aHigh)));
-        _mm_storeu_si128(s + 1, _mm_add_epi32(_mm_loadu_si128(s + 1), _mm_unpackhi_epi16(aLow, aHigh)));
-        _mm_storeu_si128(s + 2, _mm_add_epi32(_mm_loadu_si128(s + 2), _mm_unpacklo_epi16(bLow, bHigh)));
-        _mm_storeu_si128(s + 3, _mm_add_epi32(_mm_loadu_si128(s + 3), _mm_unpackhi_epi16(bLow, bHigh)));
+        if constexpr (Accumulate) {
+            s0 = _mm_add_epi32(s0, _mm_loadu_si128(s));
+            s1 = _mm_add_epi32(s1, _mm_loadu_si128(s + 1));
+            s2 = _mm_add_epi32(s2, _mm_loadu_si128(s + 2));
+            s3 = _mm_add_epi32(s3, _mm_loadu_si128(s + 3));
+        }
+        _mm_storeu_si128(s, s0);
+        _mm_storeu_si128(s + 1, s1);
+        _mm_storeu_si128(s + 2, s2);
+        _mm_storeu_si128(s + 3, s3);
     }
 #endif
     for (; i < n; ++i) {
-        sums[i] += quint32(line[i]) * weight;
+        const quint32 v = quint32(first[i]) * firstWeight + quint32(last[i]) * lastWeight + (quint32(plain[i]) << shift);
+        sums[i] = Accumulate ? sums[i] + v : v;
+        plain[i] = 0;
     }
 }
 
@@ -256,17 +285,24 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride) const
     const std::size_t n = std::size_t(m_source.width()) * std::size_t(l.step);
     std::vector<quint32> sums(n);
     std::vector<quint16> plain(n);
+    std::vector<uchar> firstCopy;
     const int shift = m_unitShiftY;
     const int w = m_size.width();
     for (int y = y0; y < y1; ++y) {
         const Span& rs = m_rows[std::size_t(y)];
-        std::fill(sums.begin(), sums.end(), 0u);
-        const uchar* line = source.row(rs.first);
-        if (!line) {
+        const uchar* first = source.row(rs.first);
+        if (!first) {
             return false;
         }
-        addWeighted(sums.data(), line, n, rs.firstWeight);
+        const uchar* last = first;
+        quint32 lastWeight = 0;
+        bool flushed = false; // part of the rows is in the sums already
         if (rs.last > rs.first) {
+            if (source.heldFrom(rs.first) <= rs.last - rs.first) {
+                // The first row would be gone from the strip by the time the last is read.
+                firstCopy.assign(first, first + n);
+                first = firstCopy.data();
+            }
             int held = 0;
             for (int j = rs.first + 1; j < rs.last;) {
                 const uchar* group[4];
@@ -280,17 +316,23 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride) const
                 addPlainRows(plain.data(), group, count, n);
                 j += count;
                 if ((held += count) == 257) {
+                    if (!flushed) {
+                        std::fill(sums.begin(), sums.end(), 0u);
+                        flushed = true;
+                    }
                     flushPlain(sums.data(), plain.data(), n, shift);
                     held = 0;
                 }
             }
-            if (held) {
-                flushPlain(sums.data(), plain.data(), n, shift);
-            }
-            if (!(line = source.row(rs.last))) {
+            if (!(last = source.row(rs.last))) {
                 return false;
             }
-            addWeighted(sums.data(), line, n, rs.lastWeight);
+            lastWeight = rs.lastWeight;
+        }
+        if (flushed) {
+            combineRows<true>(sums.data(), first, rs.firstWeight, last, lastWeight, plain.data(), shift, n);
+        } else {
+            combineRows<false>(sums.data(), first, rs.firstWeight, last, lastWeight, plain.data(), shift, n);
         }
 
         auto* d = reinterpret_cast<QRgb*>(dest + stride * (y - y0));

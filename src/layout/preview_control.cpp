@@ -31,18 +31,23 @@ void TLRPreviewControl::RenderPreviewPage(int x, int y, int zoom, ScaledPictureC
     if (!m_page) {
         throw Error(QStringLiteral("No page to preview."));
     }
-    QImage sheet(TLightRep::PageSize, QImage::Format_RGB32);
-    sheet.fill(Qt::white);
+    // The page bitmap is kept from one preview to the next: a fresh one would cost more in new pages of
+    // memory than filling it.
+    if (m_sheet.size() != TLightRep::PageSize) {
+        m_sheet = QImage(TLightRep::PageSize, QImage::Format_RGB32);
+    }
+    m_sheet.fill(Qt::white);
     {
-        QPainter painter(&sheet);
+        QPainter painter(&m_sheet);
         PageRenderer::render(painter, *m_page, 1.0, QPoint(), cache);
     }
     const QSize size = sheetSize(zoom);
-    if (size != sheet.size()) {
-        sheet = sheet.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
     QPainter painter(&m_canvas);
-    painter.drawImage(QPoint(x, y), sheet);
+    if (size != m_sheet.size()) {
+        painter.drawImage(QPoint(x, y), m_sheet.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+        painter.drawImage(QPoint(x, y), m_sheet);
+    }
 }
 
 void TLRPreviewControl::EndPreview() {

@@ -12,7 +12,8 @@ class ScaledPictureCache;
 class TLightRep;
 
 // The preview renderer: keeps one off-screen canvas the size of the preview image, renders a page at
-// scale 1 and copies it onto the canvas at the zoom.
+// scale 1 and copies it onto the canvas at the zoom. The page's bitmap is kept from one preview to
+// the next.
 class TLRPreviewControl {
 public:
     // Binds to the page and an image of imageSize; makes the canvas at that size unless it has it, fills
@@ -31,6 +32,7 @@ public:
 
 private:
     QImage m_canvas;
+    QImage m_sheet; // the page at scale 1
     TLightRep* m_page = nullptr;
 };
 
