@@ -63,11 +63,6 @@ function(pw_test_precompiled_headers target)
     target_precompile_headers(${holder} PRIVATE ${CMAKE_SOURCE_DIR}/tests/precompiled/${kind}.h)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${holder})
-  # A test program's moc output is included by its own source, which leaves the generated
-  # mocs_compilation.cpp empty: loading the headers there would cost more than the file.
-  get_target_property(binary_dir ${target} BINARY_DIR)
-  set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
-    TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The linker: lld where it is installed (scripts/setup.sh installs it), else gold; both link the
