@@ -145,7 +145,7 @@ std::uint64_t readEveryByte(const QImage& img) {
 
 // The first refresh after a cover is opened: all three pictures are new; the front and back ones, which the
 // front and back page shows, are resampled on both cores.
-// Each round also reads every byte of the three pictures once on both cores, the floor of the same
+// Each round also reads every byte of those two pictures once on both cores, the floor of the same
 // work, so the ratio holds on a busy machine; which of the two goes first alternates round by round.
 // Counters: min / median / max of the rounds, of wall-clock time and of CPU time (all threads).
 void BM_FirstRefreshAfterOpen(benchmark::State& state) {
@@ -226,9 +226,8 @@ BENCHMARK(BM_FirstRefreshAfterOpen)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 // Drawing the composed page alone at scale 1.
 void BM_RenderPage(benchmark::State& state) {
-    ComposedPages layout = designedPages();
+    const ComposedPages layout = Composition::compose(rgb888Document());
     ScaledPictureCache cache;
-    layout = Composition::compose(rgb888Document());
     QImage sheet(TLightRep::PageSize, QImage::Format_RGB32);
     for (auto _ : state) {
         sheet.fill(Qt::white);
