@@ -58,22 +58,21 @@ const CoverDocument& rgb32Document() {
     return doc;
 }
 
-// As the designer refreshes its preview: the pictures' zoomed copies are kept in the cache.
-void refresh(ComposedPages& layout, TLRPreviewControl& control, ScaledPictureCache& cache, const CoverDocument& doc,
-             int zoom) {
-    layout = Composition::compose(doc);
+// As the designer refreshes its preview: the pages are composed anew and dropped once drawn, and the
+// pictures' zoomed copies are kept in the cache.
+void refresh(TLRPreviewControl& control, ScaledPictureCache& cache, const CoverDocument& doc, int zoom) {
+    ComposedPages layout = Composition::compose(doc);
     benchmark::DoNotOptimize(renderPreview(layout, control, PreviewView::FrontBack, zoom, &cache));
 }
 
 // Pictures unchanged since the last refresh: their box-sized copies are reused.
 void BM_PreviewRefresh(benchmark::State& state) {
     const CoverDocument& doc = state.range(1) ? rgb32Document() : rgb888Document();
-    ComposedPages layout = designedPages();
     ScaledPictureCache cache;
     TLRPreviewControl control;
-    refresh(layout, control, cache, doc, int(state.range(0)));
+    refresh(control, cache, doc, int(state.range(0)));
     for (auto _ : state) {
-        refresh(layout, control, cache, doc, int(state.range(0)));
+        refresh(control, cache, doc, int(state.range(0)));
     }
 }
 BENCHMARK(BM_PreviewRefresh)
@@ -85,10 +84,9 @@ BENCHMARK(BM_PreviewRefresh)
 // The first refresh after the front picture changed: that picture is resampled once.
 void BM_RefreshAfterPictureChange(benchmark::State& state) {
     CoverDocument doc = state.range(0) ? rgb32Document() : rgb888Document();
-    ComposedPages layout = designedPages();
     ScaledPictureCache cache;
     TLRPreviewControl control;
-    refresh(layout, control, cache, doc, 50);
+    refresh(control, cache, doc, 50);
     const QImage front = doc.picture(Side::Front).image;
     for (auto _ : state) {
         state.PauseTiming();
@@ -96,7 +94,7 @@ void BM_RefreshAfterPictureChange(benchmark::State& state) {
         changed.setPixel(0, 0, 0); // detaches: a new picture as far as any cache can tell
         doc.picture(Side::Front).image = changed;
         state.ResumeTiming();
-        refresh(layout, control, cache, doc, 50);
+        refresh(control, cache, doc, 50);
     }
 }
 BENCHMARK(BM_RefreshAfterPictureChange)
@@ -147,21 +145,22 @@ std::uint64_t readEveryByte(const QImage& img) {
 // front and back page shows, are resampled on both cores.
 // Each round also reads every byte of those two pictures once on both cores, the floor of the same
 // work, so the ratio holds on a busy machine; which of the two goes first alternates round by round.
+// After the refresh, the same refresh again with the pictures made (what drawing the rest of the page
+// costs): the read plus that is a floor of the whole refresh, reported as ratio_to_read_and_draw.
 // Counters: min / median / max of the rounds, of wall-clock time and of CPU time (all threads).
 void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     CoverDocument doc = rgb888Document();
     for (Side side : AllSides) {
         doc.picture(side).image = doc.picture(side).image.convertToFormat(QImage::Format_BGR888);
     }
-    std::vector<double> ms, floorMs, ratio, cpuMs, floorCpuMs, cpuRatio, threadMs;
+    std::vector<double> ms, floorMs, ratio, cpuMs, floorCpuMs, cpuRatio, threadMs, drawMs, drawRatio;
     int round = 0;
     // The window's preview stays from one cover to the next; what is new after a load are the pictures,
     // none of which its picture cache holds.
-    ComposedPages layout = designedPages();
     TLRPreviewControl control;
     {
         ScaledPictureCache warm;
-        refresh(layout, control, warm, doc, 50);
+        refresh(control, warm, doc, 50);
     }
     for (auto _ : state) {
         state.PauseTiming();
@@ -189,27 +188,36 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuMs(), threadStart = threadCpuMs();
-        refresh(layout, control, cache, doc, 50);
+        refresh(control, cache, doc, 50);
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         cpuMs.push_back(processCpuMs() - cpuStart);
         threadMs.push_back(threadCpuMs() - threadStart);
         state.PauseTiming();
+        const auto drawStart = std::chrono::steady_clock::now();
+        refresh(control, cache, doc, 50);
+        drawMs.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart).count());
         if (round % 2 == 1) {
             floorRun();
         }
         state.ResumeTiming();
         ratio.push_back(ms.back() / floorMs.back());
         cpuRatio.push_back(cpuMs.back() / floorCpuMs.back());
+        drawRatio.push_back(ms.back() / (floorMs.back() + drawMs.back()));
         ++round;
     }
-    for (auto* v : {&ms, &floorMs, &ratio, &cpuMs, &floorCpuMs, &cpuRatio, &threadMs}) {
+    for (auto* v : {&ms, &floorMs, &ratio, &cpuMs, &floorCpuMs, &cpuRatio, &threadMs, &drawMs, &drawRatio}) {
         std::sort(v->begin(), v->end());
     }
     state.counters["min_ms"] = ms.front();
     state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["max_ms"] = ms.back();
     state.counters["floor_median_ms"] = floorMs[floorMs.size() / 2];
+    state.counters["draw_median_ms"] = drawMs[drawMs.size() / 2];
+    state.counters["ratio_to_read_and_draw_min"] = drawRatio.front();
+    state.counters["ratio_to_read_and_draw_median"] = drawRatio[drawRatio.size() / 2];
+    state.counters["ratio_to_read_and_draw_max"] = drawRatio.back();
     // CPU time of the whole process and of this thread alone: on a busy machine the wall-clock time
     // says how long others kept the cores, these how much work the refresh is.
     state.counters["cpu_median_ms"] = cpuMs[cpuMs.size() / 2];

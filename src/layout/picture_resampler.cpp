@@ -275,6 +275,11 @@ PictureResampler::PictureResampler(const QImage& source, QSize size)
 }
 
 bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride) const {
+    Scratch scratch;
+    return rows(y0, y1, dest, stride, scratch);
+}
+
+bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride, Scratch& scratch) const {
     y0 = std::max(0, y0);
     y1 = std::min(y1, m_size.height());
     if (y0 >= y1) {
@@ -283,9 +288,11 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride) const
     RowSource source(m_source);
     const Layout l = source.layout();
     const std::size_t n = std::size_t(m_source.width()) * std::size_t(l.step);
-    std::vector<quint32> sums(n);
-    std::vector<quint16> plain(n);
-    std::vector<uchar> firstCopy;
+    std::vector<quint32>& sums = scratch.sums;
+    std::vector<quint16>& plain = scratch.plain;
+    std::vector<uchar>& firstCopy = scratch.firstCopy;
+    sums.resize(n); // every output row writes its sums before it reads them
+    plain.assign(n, 0);
     const int shift = m_unitShiftY;
     const int w = m_size.width();
     for (int y = y0; y < y1; ++y) {

@@ -36,6 +36,16 @@ public:
     // a strip of converted rows cannot be allocated.
     bool rows(int y0, int y1, uchar* dest, qsizetype stride) const;
 
+    // The working memory of a call of rows(): a row of column sums and its 16-bit partial sums. A caller
+    // that resamples picture after picture keeps one per thread it uses and allocates them itself, so the
+    // memory stays warm from one picture to the next; fresh pages cost more than the sums that fill them.
+    struct Scratch {
+        std::vector<quint32> sums;
+        std::vector<quint16> plain;
+        std::vector<uchar> firstCopy;
+    };
+    bool rows(int y0, int y1, uchar* dest, qsizetype stride, Scratch& scratch) const;
+
     // Where an output pixel lies on one axis, in 1/unit of a picture pixel.
     struct Span {
         int first;          // first picture pixel it covers

@@ -27,11 +27,18 @@ QImage areaAverage(const QImage& source, QSize size) {
     const int bands = int(std::clamp<qint64>(
         std::min<qint64>(std::thread::hardware_concurrency(), sourcePixels / PixelsPerBand), 1,
         std::max(1, std::min(4, h))));
+    // The bands' working memory is this thread's and is kept for the next picture: the worker threads
+    // are new each time, and memory of their own would be fresh pages every time.
+    thread_local std::vector<PictureResampler::Scratch> scratch;
+    if (int(scratch.size()) < bands) {
+        scratch.resize(std::size_t(bands));
+    }
+    PictureResampler::Scratch* const scratches = scratch.data(); // this thread's, also on the workers
     std::atomic<bool> ok{true};
     auto band = [&](int k) {
         const int y0 = int(qint64(h) * k / bands);
         const int y1 = int(qint64(h) * (k + 1) / bands);
-        if (!resampler.rows(y0, y1, bits + stride * y0, stride)) {
+        if (!resampler.rows(y0, y1, bits + stride * y0, stride, scratches[k])) {
             ok = false;
         }
     };

@@ -123,6 +123,18 @@ private Q_SLOTS:
                  qPrintable(QString::number(largestDifference(result, referenceAreaAverage(picture, size)))));
     }
 
+    // Pictures of a few megapixels are averaged in bands on several threads, whose working memory is
+    // kept from one picture to the next: a picture after a wider one and after a narrower one still
+    // comes out as the plain average.
+    void bandsKeepNothingFromTheLastPicture() {
+        for (const QSize picture : {QSize(2100, 1000), QSize(700, 3000), QSize(2400, 900)}) {
+            const QImage source =
+                noise(picture.width(), picture.height(), quint32(picture.width())).convertToFormat(QImage::Format_BGR888);
+            const QSize size(picture.width() / 9, picture.height() / 7);
+            QVERIFY(largestDifference(resamplePicture(source, size), referenceAreaAverage(source, size)) <= 1);
+        }
+    }
+
     // A picture smaller than its box along an axis is averaged to its own size there and enlarged
     // smoothly, as the smooth scaler does it.
     void smallerThanItsBoxIsEnlargedSmoothly_data() {
