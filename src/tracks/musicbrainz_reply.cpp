@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "tracks/musicbrainz_reply.h"
 
+#include <limits>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,14 +45,15 @@ QJsonObject object(const QJsonValue& v, const QString& where) {
     return v.toObject();
 }
 
-// A whole number that must fit; absent or null gives `fallback`.
-qint64 number(const QJsonObject& object, const char* key, const QString& where, qint64 fallback) {
+// A whole number from 0 to `largest`; absent or null gives `fallback`.
+qint64 number(const QJsonObject& object, const char* key, const QString& where, qint64 fallback,
+              double largest = 1e12) {
     const QJsonValue v = object.value(QLatin1String(key));
     if (v.isUndefined() || v.isNull()) {
         return fallback;
     }
     const double d = v.toDouble(-1);
-    if (!v.isDouble() || d < 0 || d > 1e12 || d != double(qint64(d))) {
+    if (!v.isDouble() || d < 0 || d > largest || d != double(qint64(d))) {
         malformed(QStringLiteral("\"%1\" of %2 is not a whole number").arg(QLatin1String(key), where));
     }
     return qint64(d);
@@ -85,7 +87,9 @@ Track parseTrack(const QJsonObject& o, const QString& where) {
 
 Medium parseMedium(const QJsonObject& o, const QString& where) {
     Medium m;
-    m.position = int(number(o, "position", where, 0));
+    // Positions and counts are kept as int: a larger number is no count of a real release.
+    constexpr double LargestCount = std::numeric_limits<int>::max();
+    m.position = int(number(o, "position", where, 0, LargestCount));
     m.format = text(o, "format", where);
     m.title = text(o, "title", where);
     for (const QJsonValue& d : array(o, "discs", where)) {
@@ -96,7 +100,7 @@ Medium parseMedium(const QJsonObject& o, const QString& where) {
         const QString trackWhere = QStringLiteral("track %1 of %2").arg(i + 1).arg(where);
         m.tracks.append(parseTrack(object(tracks.at(i), trackWhere), trackWhere));
     }
-    m.trackCount = int(number(o, "track-count", where, m.tracks.size()));
+    m.trackCount = int(number(o, "track-count", where, m.tracks.size(), LargestCount));
     if (!m.tracks.isEmpty() && m.trackCount != m.tracks.size()) {
         malformed(QStringLiteral("%1 counts %2 tracks but lists %3").arg(where).arg(m.trackCount).arg(m.tracks.size()));
     }

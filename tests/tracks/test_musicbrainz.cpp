@@ -166,6 +166,13 @@ private Q_SLOTS:
             << QStringLiteral("counts 2 tracks but lists 1");
         QTest::newRow("negative position")
             << QByteArray(R"({"releases": [{"id": "r", "media": [{"position": -1}]}]})") << QStringLiteral("\"position\"");
+        // Stored as int, these would wrap round to 1 and 2 and pass for a real position and count.
+        QTest::newRow("position beyond an int")
+            << QByteArray(R"({"releases": [{"id": "r", "media": [{"position": 4294967297}]}]})")
+            << QStringLiteral("\"position\"");
+        QTest::newRow("track count beyond an int")
+            << QByteArray(R"({"releases": [{"id": "r", "media": [{"track-count": 4294967298, "tracks": [{"title": "a"}, {"title": "b"}]}]}]})")
+            << QStringLiteral("\"track-count\"");
     }
     // Anything malformed is an error with a clear text, never a half-filled list.
     void malformedReplies() {
