@@ -37,8 +37,8 @@ public:
     bool rows(int y0, int y1, uchar* dest, qsizetype stride) const;
 
     // The working memory of a call of rows(): a row of column sums and its 16-bit partial sums. A caller
-    // that resamples picture after picture keeps one per thread it uses and allocates them itself, so the
-    // memory stays warm from one picture to the next; fresh pages cost more than the sums that fill them.
+    // that resamples picture after picture keeps one for each thread it runs at once, so the memory stays
+    // warm from one picture to the next; fresh pages cost more than the sums that fill them.
     struct Scratch {
         std::vector<quint32> sums;
         std::vector<quint16> plain;

@@ -4,12 +4,41 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace pw {
 
 namespace {
+
+// Working memory of the resampler's bands, kept between pictures. A picture takes what it needs out of
+// the pool while it is resampled, so pictures resampled on several threads at once each have their own.
+std::mutex scratchLock;
+std::vector<PictureResampler::Scratch> scratchPool;
+
+std::vector<PictureResampler::Scratch> takeScratch(int count) {
+    std::vector<PictureResampler::Scratch> taken;
+    {
+        const std::lock_guard<std::mutex> lock(scratchLock);
+        while (int(taken.size()) < count && !scratchPool.empty()) {
+            taken.push_back(std::move(scratchPool.back()));
+            scratchPool.pop_back();
+        }
+    }
+    taken.resize(std::size_t(count));
+    return taken;
+}
+
+void giveScratch(std::vector<PictureResampler::Scratch>&& scratch) {
+    constexpr std::size_t Kept = 4; // a band for each of up to four cores
+    const std::lock_guard<std::mutex> lock(scratchLock);
+    for (auto& s : scratch) {
+        if (scratchPool.size() < Kept) {
+            scratchPool.push_back(std::move(s));
+        }
+    }
+}
 
 // A large picture is resampled in bands of output rows, one per core (up to four): the first refresh
 // after a cover is opened resamples all three pictures, and each band reads a separate stretch of memory.
@@ -27,18 +56,14 @@ QImage areaAverage(const QImage& source, QSize size) {
     const int bands = int(std::clamp<qint64>(
         std::min<qint64>(std::thread::hardware_concurrency(), sourcePixels / PixelsPerBand), 1,
         std::max(1, std::min(4, h))));
-    // The bands' working memory is this thread's and is kept for the next picture: the worker threads
-    // are new each time, and memory of their own would be fresh pages every time.
-    thread_local std::vector<PictureResampler::Scratch> scratch;
-    if (int(scratch.size()) < bands) {
-        scratch.resize(std::size_t(bands));
-    }
-    PictureResampler::Scratch* const scratches = scratch.data(); // this thread's, also on the workers
+    // The bands' working memory comes from a pool and goes back to it for the next picture: the worker
+    // threads are new each time, and memory of their own would be fresh pages every time.
+    std::vector<PictureResampler::Scratch> scratch = takeScratch(bands);
     std::atomic<bool> ok{true};
     auto band = [&](int k) {
         const int y0 = int(qint64(h) * k / bands);
         const int y1 = int(qint64(h) * (k + 1) / bands);
-        if (!resampler.rows(y0, y1, bits + stride * y0, stride, scratches[k])) {
+        if (!resampler.rows(y0, y1, bits + stride * y0, stride, scratch[std::size_t(k)])) {
             ok = false;
         }
     };
@@ -49,6 +74,7 @@ QImage areaAverage(const QImage& source, QSize size) {
         }
         band(0);
     } // joins the other bands
+    giveScratch(std::move(scratch));
     if (!ok) {
         throw PictureTooLarge(source.size());
     }
