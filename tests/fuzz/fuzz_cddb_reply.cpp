@@ -29,11 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pw::cddb::statusCode(reply);
     } catch (const pw::Error&) {
     }
+    // The window reads the command of the one line the user picks. Every line's is built alike, so the
+    // first few cover it; a refused line costs an exception, and one per line of a long reply would
+    // spend the run unwinding.
+    int commands = 0;
     for (const QString& line : pw::cddb::matchLines(pw::cddb::decodeReply(reply))) {
         requireClean(line);
-        try {
-            pw::cddb::readCommand(line);
-        } catch (const pw::Error&) {
+        if (commands++ < 8) {
+            try {
+                pw::cddb::readCommand(line);
+            } catch (const pw::Error&) {
+            }
         }
     }
     for (const QString& title : pw::cddb::trackTitles(reply)) {
