@@ -110,6 +110,9 @@ double clockMs(clockid_t clock) {
     clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 double processCpuMs() {
     return clockMs(CLOCK_PROCESS_CPUTIME_ID);
 }
@@ -178,8 +181,7 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
                 sum += readEveryByte(doc.picture(side).image);
             }
             benchmark::DoNotOptimize(sum);
-            floorMs.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            floorMs.push_back(msSince(start));
             floorCpuMs.push_back(processCpuMs() - cpuStart);
         };
         if (round % 2 == 0) {
@@ -189,15 +191,13 @@ void BM_FirstRefreshAfterOpen(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuMs(), threadStart = threadCpuMs();
         refresh(control, cache, doc, 50);
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        ms.push_back(msSince(start));
         cpuMs.push_back(processCpuMs() - cpuStart);
         threadMs.push_back(threadCpuMs() - threadStart);
         state.PauseTiming();
         const auto drawStart = std::chrono::steady_clock::now();
         refresh(control, cache, doc, 50);
-        drawMs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawStart).count());
+        drawMs.push_back(msSince(drawStart));
         if (round % 2 == 1) {
             floorRun();
         }
