@@ -52,6 +52,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # PW_APT_CLEAN=1 (CI) drops the downloaded package files once they are installed.
+  if [ "${PW_APT_CLEAN:-0}" = 1 ]; then
+    $SUDO apt-get clean
+  fi
 fi
 
 build_dir="$1"; shift
