@@ -6,8 +6,8 @@
 #include <atomic>
 #include <thread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace pw {
@@ -197,6 +197,74 @@ void addPlainRows(quint16* __restrict sums, const uchar* const* lines, int count
     }
 }
 
+// Column sums on 16 bits, for output rows that cover at most 257 picture rows. The whole rows between
+// the first and the last are added as they are; the first and last rows, partly covered, are then added
+// weighted, and the plain sum shifted up by `k` bits of fraction: sums[i] = (plain << k) + first × bf /
+// 256 + last × bl / 256, where bf and bl are the rows' weights in 1/(2^(k+8)) of a row, so that the sum
+// is the covered area's column sum in 1/2^k of a row.
+
+// sums[i] = (or += when Accumulate) lines[0][i] + … + lines[count - 1][i], count ≤ 4.
+template <bool Accumulate>
+void addRows16(quint16* __restrict sums, const uchar* const* lines, int count, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        auto* s = reinterpret_cast<__m128i*>(sums + i);
+        __m128i lo = zero, hi = zero;
+        if constexpr (Accumulate) {
+            lo = _mm_loadu_si128(s);
+            hi = _mm_loadu_si128(s + 1);
+        }
+        for (int k = 0; k < count; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines[k] + i));
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+        }
+        _mm_storeu_si128(s, lo);
+        _mm_storeu_si128(s + 1, hi);
+    }
+#endif
+    for (; i < n; ++i) {
+        unsigned v = Accumulate ? sums[i] : 0;
+        for (int k = 0; k < count; ++k) {
+            v += lines[k][i];
+        }
+        sums[i] = quint16(v);
+    }
+}
+
+template <bool Plain>
+void finishRows16(quint16* __restrict sums, const uchar* first, quint16 bf, const uchar* last, quint16 bl, int k,
+                  std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wf = _mm_set1_epi16(short(bf)), wl = _mm_set1_epi16(short(bl));
+    const __m128i shift = _mm_cvtsi32_si128(k);
+    for (; i + 16 <= n; i += 16) {
+        auto* s = reinterpret_cast<__m128i*>(sums + i);
+        const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+        const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + i));
+        // A byte unpacked into the high half of a word is the byte × 256.
+        __m128i lo = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(zero, f), wf),
+                                   _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, l), wl));
+        __m128i hi = _mm_add_epi16(_mm_mulhi_epu16(_mm_unpackhi_epi8(zero, f), wf),
+                                   _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, l), wl));
+        if constexpr (Plain) {
+            lo = _mm_add_epi16(lo, _mm_sll_epi16(_mm_loadu_si128(s), shift));
+            hi = _mm_add_epi16(hi, _mm_sll_epi16(_mm_loadu_si128(s + 1), shift));
+        }
+        _mm_storeu_si128(s, lo);
+        _mm_storeu_si128(s + 1, hi);
+    }
+#endif
+    for (; i < n; ++i) {
+        const unsigned edges = ((unsigned(first[i]) * bf) >> 8) + ((unsigned(last[i]) * bl) >> 8);
+        sums[i] = quint16((Plain ? unsigned(sums[i]) << k : 0u) + edges);
+    }
+}
+
 // sums[i] += plain[i] << shift, and plain[i] = 0.
 void flushPlain(quint32* __restrict sums, quint16* __restrict plain, std::size_t n, int shift) {
     std::size_t i = 0;
@@ -217,6 +285,107 @@ void flushPlain(quint32* __restrict sums, quint16* __restrict plain, std::size_t
         sums[i] += quint32(plain[i]) << shift;
         plain[i] = 0;
     }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define PW_RESAMPLER_AVX2 1
+
+// Sixteen bytes as 16-bit words.
+__attribute__((target("avx2"))) inline __m256i bytes(const uchar* p) {
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Four 16-bit sums as 32-bit lanes.
+__attribute__((target("avx2"))) inline __m128i column(const quint16* p) {
+    return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Where the processor has AVX2 (asked for at run time, see wideVectors()), an output row's column sums
+// are made in one pass over all the rows it covers, 32 columns at a time: the plain rows added in
+// registers, then shifted and the weighted first and last rows added, as addRows16 and finishRows16 do.
+template <bool Plain>
+__attribute__((target("avx2"))) void columnSums16Avx2(quint16* __restrict sums, const uchar* const* lines, int count,
+                                                       const uchar* first, quint16 bf, const uchar* last, quint16 bl,
+                                                       int k, std::size_t n) {
+    const __m256i wf = _mm256_set1_epi16(short(bf)), wl = _mm256_set1_epi16(short(bl));
+    const __m128i shift = _mm_cvtsi32_si128(k);
+    // The rows are read side by side, as many streams as rows: each is fetched ahead of its reading.
+    constexpr std::size_t Ahead = 1024;
+    std::size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        __m256i s[4] = {};
+        if constexpr (Plain) {
+            for (int r = 0; r < count; ++r) {
+                const uchar* p = lines[r] + i;
+                _mm_prefetch(reinterpret_cast<const char*>(p + Ahead), _MM_HINT_T0);
+                for (int q = 0; q < 4; ++q) {
+                    s[q] = _mm256_add_epi16(s[q], bytes(p + 16 * q));
+                }
+            }
+        }
+        _mm_prefetch(reinterpret_cast<const char*>(first + i + Ahead), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(last + i + Ahead), _MM_HINT_T0);
+        for (int q = 0; q < 4; ++q) {
+            // A byte shifted into the high half of a word is the byte × 256.
+            const __m256i edges = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(bytes(first + i + 16 * q), 8), wf),
+                                                   _mm256_mulhi_epu16(_mm256_slli_epi16(bytes(last + i + 16 * q), 8), wl));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i + 16 * q),
+                                _mm256_add_epi16(_mm256_sll_epi16(s[q], shift), edges));
+        }
+    }
+    for (; i < n; ++i) {
+        unsigned v = 0;
+        for (int r = 0; r < count; ++r) {
+            v += lines[r][i];
+        }
+        sums[i] = quint16((v << k) + ((unsigned(first[i]) * bf) >> 8) + ((unsigned(last[i]) * bl) >> 8));
+    }
+}
+
+// averageAcross (below) for 16-bit sums of pixels of three or four channels: the channels of a column are
+// added as the four lanes of a vector, and the output pixel is made from them with the same arithmetic.
+// `order` moves the lanes of red, green and blue to a QRgb's bytes. Reads one sum past the row's last.
+__attribute__((target("avx2"))) void averageAcross16Avx2(const quint16* s, const std::vector<PictureResampler::Span>& columns,
+                                                          int step, __m128i order, double rowScale, QRgb* d) {
+    const int w = int(columns.size());
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d whole = _mm256_set1_pd(double(1 << ColumnShift));
+    for (int x = 0; x < w; ++x) {
+        const PictureResampler::Span& cs = columns[std::size_t(x)];
+        const quint16* p = s + std::size_t(cs.first) * std::size_t(step);
+        __m256d sum = _mm256_mul_pd(_mm256_cvtepi32_pd(column(p)), _mm256_set1_pd(double(cs.firstWeight)));
+        if (cs.last > cs.first) {
+            __m128i inner = _mm_setzero_si128();
+            for (int c = cs.first + 1; c < cs.last; ++c) {
+                p += step;
+                inner = _mm_add_epi32(inner, column(p));
+            }
+            p += step;
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_cvtepi32_pd(inner), whole));
+            sum = _mm256_add_pd(sum, _mm256_mul_pd(_mm256_cvtepi32_pd(column(p)), _mm256_set1_pd(double(cs.lastWeight))));
+        }
+        const __m256d scaled = _mm256_add_pd(_mm256_mul_pd(sum, _mm256_set1_pd(cs.inverse * rowScale)), half);
+        const __m128i v = _mm256_cvttpd_epi32(scaled);
+        const __m128i packed = _mm_packus_epi16(_mm_packus_epi32(v, v), _mm_setzero_si128());
+        d[x] = QRgb(_mm_cvtsi128_si32(_mm_or_si128(_mm_shuffle_epi8(packed, order), opaque)));
+    }
+}
+
+bool processorHasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+std::atomic<bool> wideAllowed{true};
+
+bool wide() {
+#if defined(PW_RESAMPLER_AVX2)
+    return wideAllowed.load(std::memory_order_relaxed) && processorHasAvx2();
+#else
+    return false;
+#endif
 }
 
 // Output pixel k of `to` covers [k × from / to, (k + 1) × from / to) of the picture's `from` pixels.
@@ -272,12 +441,61 @@ PictureResampler::PictureResampler(const QImage& source, QSize size)
     m_unitShiftY = verticalShift(source.height(), m_size.height());
     m_columns = spans(source.width(), m_size.width(), ColumnShift);
     m_rows = spans(source.height(), m_size.height(), m_unitShiftY);
+    // The 16-bit column sums: as many bits of fraction as the most rows an output row covers leave.
+    int most = 0;
+    for (const Span& r : m_rows) {
+        most = std::max(most, r.last - r.first + 1);
+    }
+    if (m_unitShiftY == ColumnShift && most <= 257) {
+        m_fraction = 0;
+        while (m_fraction < 7 && 255 * most * (2 << m_fraction) <= 65535) {
+            ++m_fraction;
+        }
+    }
+}
+
+void PictureResampler::setWideVectors(bool on) {
+    wideAllowed = on;
 }
 
 bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride) const {
     Scratch scratch;
     return rows(y0, y1, dest, stride, scratch);
 }
+
+namespace {
+
+// One output row from its column sums: each output pixel the weighted sum of the columns it covers
+// (positions in 1/4096 of a column), times `rowScale` and its own span's inverse.
+template <typename Sum>
+void averageAcross(const Sum* s, const std::vector<PictureResampler::Span>& columns, const Layout& l,
+                   double rowScale, QRgb* d) {
+    const int w = int(columns.size());
+    for (int x = 0; x < w; ++x) {
+        const PictureResampler::Span& cs = columns[std::size_t(x)];
+        const Sum* p = s + std::size_t(cs.first) * std::size_t(l.step);
+        quint64 r = quint64(p[l.r]) * cs.firstWeight;
+        quint64 g = quint64(p[l.g]) * cs.firstWeight;
+        quint64 b = quint64(p[l.b]) * cs.firstWeight;
+        if (cs.last > cs.first) {
+            quint64 ir = 0, ig = 0, ib = 0;
+            for (int c = cs.first + 1; c < cs.last; ++c) {
+                p += l.step;
+                ir += p[l.r];
+                ig += p[l.g];
+                ib += p[l.b];
+            }
+            p += l.step;
+            r += (ir << ColumnShift) + quint64(p[l.r]) * cs.lastWeight;
+            g += (ig << ColumnShift) + quint64(p[l.g]) * cs.lastWeight;
+            b += (ib << ColumnShift) + quint64(p[l.b]) * cs.lastWeight;
+        }
+        const double scale = cs.inverse * rowScale;
+        d[x] = qRgb(channel(double(r), scale), channel(double(g), scale), channel(double(b), scale));
+    }
+}
+
+} // namespace
 
 bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride, Scratch& scratch) const {
     y0 = std::max(0, y0);
@@ -288,13 +506,103 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride, Scrat
     RowSource source(m_source);
     const Layout l = source.layout();
     const std::size_t n = std::size_t(m_source.width()) * std::size_t(l.step);
-    std::vector<quint32>& sums = scratch.sums;
     std::vector<quint16>& plain = scratch.plain;
+    if (m_fraction >= 0) {
+        // Every output row covers at most 257 picture rows: its column sums fit in 16 bits.
+        // Each output row writes its sums before it reads them; one sum more is read than written.
+        plain.resize(n + 1);
+        const int k = m_fraction;
+        const double unit = double(1 << (ColumnShift - k));
+        const bool wideRows = wide();
+#if defined(PW_RESAMPLER_AVX2)
+        const bool wideColumns = wideRows && (l.step == 3 || l.step == 4);
+        const __m128i order = _mm_setr_epi8(char(l.b), char(l.g), char(l.r), -128, -128, -128, -128, -128, -128,
+                                            -128, -128, -128, -128, -128, -128, -128);
+#endif
+        for (int y = y0; y < y1; ++y) {
+            const Span& rs = m_rows[std::size_t(y)];
+            auto* d = reinterpret_cast<QRgb*>(dest + stride * (y - y0));
+            const uchar* first = source.row(rs.first);
+            if (!first) {
+                return false;
+            }
+#if defined(PW_RESAMPLER_AVX2)
+            if (wideRows && source.heldFrom(rs.first) > rs.last - rs.first) {
+                // All the rows are held: one pass.
+                const uchar* lines[257];
+                const int count = std::max(0, rs.last - rs.first - 1);
+                for (int j = 0; j < count; ++j) {
+                    lines[j] = source.row(rs.first + 1 + j);
+                }
+                const uchar* last = rs.last > rs.first ? source.row(rs.last) : first;
+                const quint32 lastWeight = rs.last > rs.first ? rs.lastWeight : 0;
+                const auto bf = quint16((rs.firstWeight << k) >> 4);
+                const auto bl = quint16((lastWeight << k) >> 4);
+                if (count > 0) {
+                    columnSums16Avx2<true>(plain.data(), lines, count, first, bf, last, bl, k, n);
+                } else {
+                    columnSums16Avx2<false>(plain.data(), lines, 0, first, bf, last, bl, k, n);
+                }
+                if (wideColumns) {
+                    averageAcross16Avx2(plain.data(), m_columns, l.step, order, rs.inverse * unit, d);
+                } else {
+                    averageAcross(plain.data(), m_columns, l, rs.inverse * unit, d);
+                }
+                continue;
+            }
+#endif
+            const uchar* last = first;
+            quint32 lastWeight = 0;
+            if (rs.last > rs.first) {
+                if (source.heldFrom(rs.first) <= rs.last - rs.first) {
+                    // The first row would be gone from the strip by the time the last is read.
+                    scratch.firstCopy.assign(first, first + n);
+                    first = scratch.firstCopy.data();
+                }
+                for (int j = rs.first + 1; j < rs.last;) {
+                    const uchar* group[4];
+                    if (!(group[0] = source.row(j))) {
+                        return false;
+                    }
+                    const int count = std::min({4, rs.last - j, source.heldFrom(j)});
+                    for (int c = 1; c < count; ++c) {
+                        group[c] = source.row(j + c);
+                    }
+                    if (j == rs.first + 1) {
+                        addRows16<false>(plain.data(), group, count, n);
+                    } else {
+                        addRows16<true>(plain.data(), group, count, n);
+                    }
+                    j += count;
+                }
+                if (!(last = source.row(rs.last))) {
+                    return false;
+                }
+                lastWeight = rs.lastWeight;
+            }
+            const auto bf = quint16((rs.firstWeight << k) >> 4);
+            const auto bl = quint16((lastWeight << k) >> 4);
+            if (rs.last - rs.first >= 2) {
+                finishRows16<true>(plain.data(), first, bf, last, bl, k, n);
+            } else {
+                finishRows16<false>(plain.data(), first, bf, last, bl, k, n);
+            }
+#if defined(PW_RESAMPLER_AVX2)
+            if (wideColumns) {
+                averageAcross16Avx2(plain.data(), m_columns, l.step, order, rs.inverse * unit, d);
+                continue;
+            }
+#endif
+            averageAcross(plain.data(), m_columns, l, rs.inverse * unit, d);
+        }
+        return true;
+    }
+
+    std::vector<quint32>& sums = scratch.sums;
     std::vector<uchar>& firstCopy = scratch.firstCopy;
     sums.resize(n); // every output row writes its sums before it reads them
     plain.assign(n, 0);
     const int shift = m_unitShiftY;
-    const int w = m_size.width();
     for (int y = y0; y < y1; ++y) {
         const Span& rs = m_rows[std::size_t(y)];
         const uchar* first = source.row(rs.first);
@@ -341,31 +649,7 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride, Scrat
         } else {
             combineRows<false>(sums.data(), first, rs.firstWeight, last, lastWeight, plain.data(), shift, n);
         }
-
-        auto* d = reinterpret_cast<QRgb*>(dest + stride * (y - y0));
-        const quint32* s = sums.data();
-        for (int x = 0; x < w; ++x) {
-            const Span& cs = m_columns[std::size_t(x)];
-            const quint32* p = s + std::size_t(cs.first) * std::size_t(l.step);
-            quint64 r = quint64(p[l.r]) * cs.firstWeight;
-            quint64 g = quint64(p[l.g]) * cs.firstWeight;
-            quint64 b = quint64(p[l.b]) * cs.firstWeight;
-            if (cs.last > cs.first) {
-                quint64 ir = 0, ig = 0, ib = 0;
-                for (int c = cs.first + 1; c < cs.last; ++c) {
-                    p += l.step;
-                    ir += p[l.r];
-                    ig += p[l.g];
-                    ib += p[l.b];
-                }
-                p += l.step;
-                r += (ir << ColumnShift) + quint64(p[l.r]) * cs.lastWeight;
-                g += (ig << ColumnShift) + quint64(p[l.g]) * cs.lastWeight;
-                b += (ib << ColumnShift) + quint64(p[l.b]) * cs.lastWeight;
-            }
-            const double scale = cs.inverse * rs.inverse;
-            d[x] = qRgb(channel(double(r), scale), channel(double(g), scale), channel(double(b), scale));
-        }
+        averageAcross(sums.data(), m_columns, l, rs.inverse, reinterpret_cast<QRgb*>(dest + stride * (y - y0)));
     }
     return true;
 }

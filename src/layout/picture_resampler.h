@@ -46,6 +46,10 @@ public:
     };
     bool rows(int y0, int y1, uchar* dest, qsizetype stride, Scratch& scratch) const;
 
+    // Whether AVX2 is used where the processor has it (the default): off, every processor takes the same
+    // SSE2 path, so that both can be checked on one machine.
+    static void setWideVectors(bool on);
+
     // Where an output pixel lies on one axis, in 1/unit of a picture pixel.
     struct Span {
         int first;          // first picture pixel it covers
@@ -59,6 +63,7 @@ private:
     const QImage& m_source;
     QSize m_size;
     int m_unitShiftY = 12;
+    int m_fraction = -1; // bits of fraction of the 16-bit column sums; -1: 32-bit sums
     std::vector<Span> m_columns;
     std::vector<Span> m_rows;
 };

@@ -111,16 +111,32 @@ private Q_SLOTS:
         QTest::newRow("wide picture, odd width") << noise(1001, 3, 5).convertToFormat(QImage::Format_RGB888)
                                                  << QSize(333, 2);
         QTest::newRow("tall picture") << noise(3, 1201, 6).convertToFormat(QImage::Format_BGR888) << QSize(2, 17);
+        // An output row of more than 257 picture rows, whose column sums take 32 bits.
+        QTest::newRow("very tall picture") << noise(5, 2600, 8).convertToFormat(QImage::Format_RGB888)
+                                           << QSize(3, 5);
+        // White pictures: the largest column sums, where an overflow would show; 257 whole rows to an
+        // output row is the most that 16 bits hold.
+        QImage white(37, 2570, QImage::Format_RGB888);
+        white.fill(Qt::white);
+        QTest::newRow("white, 257 rows an output row") << white << QSize(10, 10);
+        QTest::newRow("white, edges cut") << white.copy(0, 0, 37, 23) << QSize(10, 7);
+        QTest::newRow("white, edges cut, 32-bit") << white.copy(0, 0, 37, 23).convertToFormat(QImage::Format_RGB32)
+                                                  << QSize(3, 2);
     }
+    // Both paths: with AVX2 where the processor has it, and without.
     void areaAverageOfEveryKind() {
         QFETCH(QImage, picture);
         QFETCH(QSize, size);
         QVERIFY(!picture.isNull());
-        const QImage result = resamplePicture(picture, size);
-        QCOMPARE(result.size(), size);
-        QCOMPARE(result.format(), QImage::Format_RGB32);
-        QVERIFY2(largestDifference(result, referenceAreaAverage(picture, size)) <= 1,
-                 qPrintable(QString::number(largestDifference(result, referenceAreaAverage(picture, size)))));
+        for (const bool wide : {true, false}) {
+            PictureResampler::setWideVectors(wide);
+            const QImage result = resamplePicture(picture, size);
+            PictureResampler::setWideVectors(true);
+            QCOMPARE(result.size(), size);
+            QCOMPARE(result.format(), QImage::Format_RGB32);
+            const int difference = largestDifference(result, referenceAreaAverage(picture, size));
+            QVERIFY2(difference <= 1, qPrintable(QStringLiteral("%1 (wide vectors %2)").arg(difference).arg(wide)));
+        }
     }
 
     // Pictures of a few megapixels are averaged in bands on several threads, whose working memory is
