@@ -295,13 +295,23 @@ __attribute__((target("avx2"))) inline __m256i bytes(const uchar* p) {
     return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
 }
 
+// Sixteen column sums: the plain rows' sum `plain` shifted up, and the first and last rows weighted (a
+// byte shifted into the high half of a word is the byte × 256).
+__attribute__((target("avx2"))) inline void storeColumnSums16(quint16* sums, __m256i plain, __m128i shift,
+                                                              const uchar* first, __m256i wf, const uchar* last,
+                                                              __m256i wl) {
+    const __m256i edges = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(bytes(first), 8), wf),
+                                           _mm256_mulhi_epu16(_mm256_slli_epi16(bytes(last), 8), wl));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums), _mm256_add_epi16(_mm256_sll_epi16(plain, shift), edges));
+}
+
 // Four 16-bit sums as 32-bit lanes.
 __attribute__((target("avx2"))) inline __m128i column(const quint16* p) {
     return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
 // Where the processor has AVX2 (asked for at run time, see wideVectors()), an output row's column sums
-// are made in one pass over all the rows it covers, 32 columns at a time: the plain rows added in
+// are made in one pass over all the rows it covers, 64 columns at a time: the plain rows added in
 // registers, then shifted and the weighted first and last rows added, as addRows16 and finishRows16 do.
 template <bool Plain>
 __attribute__((target("avx2"))) void columnSums16Avx2(quint16* __restrict sums, const uchar* const* lines, int count,
@@ -313,25 +323,31 @@ __attribute__((target("avx2"))) void columnSums16Avx2(quint16* __restrict sums, 
     constexpr std::size_t Ahead = 1024;
     std::size_t i = 0;
     for (; i + 64 <= n; i += 64) {
-        __m256i s[4] = {};
+        // Four accumulators of 16 columns, named so that they stay in registers.
+        __m256i s0 = _mm256_setzero_si256(), s1 = s0, s2 = s0, s3 = s0;
         if constexpr (Plain) {
             for (int r = 0; r < count; ++r) {
                 const uchar* p = lines[r] + i;
                 _mm_prefetch(reinterpret_cast<const char*>(p + Ahead), _MM_HINT_T0);
-                for (int q = 0; q < 4; ++q) {
-                    s[q] = _mm256_add_epi16(s[q], bytes(p + 16 * q));
-                }
+                s0 = _mm256_add_epi16(s0, bytes(p));
+                s1 = _mm256_add_epi16(s1, bytes(p + 16));
+                s2 = _mm256_add_epi16(s2, bytes(p + 32));
+                s3 = _mm256_add_epi16(s3, bytes(p + 48));
             }
         }
         _mm_prefetch(reinterpret_cast<const char*>(first + i + Ahead), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(last + i + Ahead), _MM_HINT_T0);
-        for (int q = 0; q < 4; ++q) {
-            // A byte shifted into the high half of a word is the byte × 256.
-            const __m256i edges = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(bytes(first + i + 16 * q), 8), wf),
-                                                   _mm256_mulhi_epu16(_mm256_slli_epi16(bytes(last + i + 16 * q), 8), wl));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + i + 16 * q),
-                                _mm256_add_epi16(_mm256_sll_epi16(s[q], shift), edges));
+        storeColumnSums16(sums + i, s0, shift, first + i, wf, last + i, wl);
+        storeColumnSums16(sums + i + 16, s1, shift, first + i + 16, wf, last + i + 16, wl);
+        storeColumnSums16(sums + i + 32, s2, shift, first + i + 32, wf, last + i + 32, wl);
+        storeColumnSums16(sums + i + 48, s3, shift, first + i + 48, wf, last + i + 48, wl);
+    }
+    for (; i + 16 <= n; i += 16) {
+        __m256i s0 = _mm256_setzero_si256();
+        for (int r = 0; r < count; ++r) {
+            s0 = _mm256_add_epi16(s0, bytes(lines[r] + i));
         }
+        storeColumnSums16(sums + i, s0, shift, first + i, wf, last + i, wl);
     }
     for (; i < n; ++i) {
         unsigned v = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,11 +41,82 @@ void giveScratch(std::vector<PictureResampler::Scratch>&& scratch) {
     }
 }
 
+// The pixels of resampled copies that have been dropped, kept for the next copies: a copy is a
+// megabyte or more, and its pixels in fresh pages would cost the kernel a fault for every 4 KB, more
+// than the averaging that fills them. Up to KeptBytes are kept; a copy takes the smallest that fits it
+// with no more than a quarter to spare.
+struct PixelBlock {
+    uchar* data;
+    std::size_t capacity;
+};
+constexpr std::size_t KeptBytes = 16 << 20;
+struct KeptPixels {
+    std::mutex lock;
+    std::vector<PixelBlock> blocks;
+    std::size_t bytes = 0;
+};
+// Never destroyed: a copy may be dropped as late as the program's last static destructor.
+KeptPixels& keptPixels() {
+    static auto* kept = new KeptPixels;
+    return *kept;
+}
+
+void dropPixels(void* info) {
+    auto* block = static_cast<PixelBlock*>(info);
+    KeptPixels& kept = keptPixels();
+    {
+        const std::lock_guard<std::mutex> lock(kept.lock);
+        if (kept.bytes + block->capacity <= KeptBytes) {
+            kept.blocks.push_back(*block);
+            kept.bytes += block->capacity;
+            delete block;
+            return;
+        }
+    }
+    std::free(block->data);
+    delete block;
+}
+
+// A 32-bit RGB image whose pixels come from the kept ones where they can; a null image when memory
+// runs out.
+QImage pooledImage(QSize size) {
+    const qsizetype stride = qsizetype(size.width()) * 4;
+    const std::size_t need = std::size_t(stride) * std::size_t(size.height());
+    uchar* data = nullptr;
+    std::size_t capacity = need;
+    {
+        KeptPixels& kept = keptPixels();
+        const std::lock_guard<std::mutex> lock(kept.lock);
+        auto best = kept.blocks.end();
+        for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
+            if (it->capacity >= need && it->capacity <= need + need / 4 &&
+                (best == kept.blocks.end() || it->capacity < best->capacity)) {
+                best = it;
+            }
+        }
+        if (best != kept.blocks.end()) {
+            data = best->data;
+            capacity = best->capacity;
+            kept.bytes -= capacity;
+            kept.blocks.erase(best);
+        }
+    }
+    if (!data && !(data = static_cast<uchar*>(std::malloc(std::max<std::size_t>(need, 1))))) {
+        return {};
+    }
+    auto* block = new PixelBlock{data, capacity};
+    QImage image(data, size.width(), size.height(), stride, QImage::Format_RGB32, dropPixels, block);
+    if (image.isNull()) {
+        dropPixels(block);
+    }
+    return image;
+}
+
 // A large picture is resampled in bands of output rows, one per core (up to four): the first refresh
 // after a cover is opened resamples all three pictures, and each band reads a separate stretch of memory.
 QImage areaAverage(const QImage& source, QSize size) {
     const PictureResampler resampler(source, size);
-    QImage out(resampler.size(), QImage::Format_RGB32);
+    QImage out = pooledImage(resampler.size());
     if (out.isNull()) {
         throw PictureTooLarge(source.size());
     }
