@@ -310,7 +310,7 @@ __attribute__((target("avx2"))) inline __m128i column(const quint16* p) {
     return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
-// Where the processor has AVX2 (asked for at run time, see wideVectors()), an output row's column sums
+// Where the processor has AVX2 (asked for at run time, see wide()), an output row's column sums
 // are made in one pass over all the rows it covers, 64 columns at a time: the plain rows added in
 // registers, then shifted and the weighted first and last rows added, as addRows16 and finishRows16 do.
 template <bool Plain>
