@@ -146,10 +146,10 @@ std::uint64_t readEveryByte(const QImage& img) {
 
 // The first refresh after a cover is opened: all three pictures are new; the front and back ones, which the
 // front and back page shows, are resampled on both cores.
-// Each round also reads every byte of those two pictures once on both cores, the floor of the same
-// work, so the ratio holds on a busy machine; which of the two goes first alternates round by round.
-// After the refresh, the same refresh again with the pictures made (what drawing the rest of the page
-// costs): the read plus that is a floor of the whole refresh, reported as ratio_to_read_and_draw.
+// Each round also reads every byte of those two pictures once on both cores (ratio_*: the refresh to
+// that read), so the ratio holds on a busy machine; which of the two goes first alternates round by
+// round. After the refresh, the same refresh again with the pictures made (what drawing the rest of the
+// page costs): the read plus that is the floor of the whole refresh, reported as ratio_to_read_and_draw.
 // Counters: min / median / max of the rounds, of wall-clock time and of CPU time (all threads).
 void BM_FirstRefreshAfterOpen(benchmark::State& state) {
     CoverDocument doc = rgb888Document();

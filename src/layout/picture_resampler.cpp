@@ -157,8 +157,10 @@ void combineRows(quint32* __restrict sums, const uchar* first, quint32 firstWeig
     }
 }
 
-// sums[i] += lines[0][i] + … + lines[count - 1][i], count ≤ 4, on 16 bits (at most 257 rows before a
-// flush): the rows are added in registers first, so the sums are loaded and stored once for up to four.
+// sums[i] += (or = when not Accumulate) lines[0][i] + … + lines[count - 1][i], count ≤ 4, on 16 bits (at
+// most 257 rows): the rows are added in registers first, so the sums are loaded and stored once for up to
+// four.
+template <bool Accumulate>
 void addPlainRows(quint16* __restrict sums, const uchar* const* lines, int count, std::size_t n) {
     std::size_t i = 0;
 #if defined(__SSE2__)
@@ -170,7 +172,11 @@ void addPlainRows(quint16* __restrict sums, const uchar* const* lines, int count
     };
     for (; i + 16 <= n; i += 16) {
         auto* s = reinterpret_cast<__m128i*>(sums + i);
-        __m128i lo = _mm_loadu_si128(s), hi = _mm_loadu_si128(s + 1);
+        __m128i lo = zero, hi = zero;
+        if constexpr (Accumulate) {
+            lo = _mm_loadu_si128(s);
+            hi = _mm_loadu_si128(s + 1);
+        }
         switch (count) {
         case 4:
             add(lines[3], lo, hi);
@@ -189,7 +195,7 @@ void addPlainRows(quint16* __restrict sums, const uchar* const* lines, int count
     }
 #endif
     for (; i < n; ++i) {
-        unsigned v = sums[i];
+        unsigned v = Accumulate ? sums[i] : 0;
         for (int k = 0; k < count; ++k) {
             v += lines[k][i];
         }
@@ -202,37 +208,6 @@ void addPlainRows(quint16* __restrict sums, const uchar* const* lines, int count
 // weighted, and the plain sum shifted up by `k` bits of fraction: sums[i] = (plain << k) + first × bf /
 // 256 + last × bl / 256, where bf and bl are the rows' weights in 1/(2^(k+8)) of a row, so that the sum
 // is the covered area's column sum in 1/2^k of a row.
-
-// sums[i] = (or += when Accumulate) lines[0][i] + … + lines[count - 1][i], count ≤ 4.
-template <bool Accumulate>
-void addRows16(quint16* __restrict sums, const uchar* const* lines, int count, std::size_t n) {
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        auto* s = reinterpret_cast<__m128i*>(sums + i);
-        __m128i lo = zero, hi = zero;
-        if constexpr (Accumulate) {
-            lo = _mm_loadu_si128(s);
-            hi = _mm_loadu_si128(s + 1);
-        }
-        for (int k = 0; k < count; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lines[k] + i));
-            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
-            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
-        }
-        _mm_storeu_si128(s, lo);
-        _mm_storeu_si128(s + 1, hi);
-    }
-#endif
-    for (; i < n; ++i) {
-        unsigned v = Accumulate ? sums[i] : 0;
-        for (int k = 0; k < count; ++k) {
-            v += lines[k][i];
-        }
-        sums[i] = quint16(v);
-    }
-}
 
 template <bool Plain>
 void finishRows16(quint16* __restrict sums, const uchar* first, quint16 bf, const uchar* last, quint16 bl, int k,
@@ -287,6 +262,9 @@ void flushPlain(quint32* __restrict sums, quint16* __restrict plain, std::size_t
     }
 }
 
+// Off while the tests check the SSE2 path (PictureResampler::setWideVectors).
+std::atomic<bool> wideAllowed{true};
+
 #if defined(__x86_64__) || defined(__i386__)
 #define PW_RESAMPLER_AVX2 1
 
@@ -312,7 +290,7 @@ __attribute__((target("avx2"))) inline __m128i column(const quint16* p) {
 
 // Where the processor has AVX2 (asked for at run time, see wide()), an output row's column sums
 // are made in one pass over all the rows it covers, 64 columns at a time: the plain rows added in
-// registers, then shifted and the weighted first and last rows added, as addRows16 and finishRows16 do.
+// registers, then shifted and the weighted first and last rows added, as addPlainRows and finishRows16 do.
 template <bool Plain>
 __attribute__((target("avx2"))) void columnSums16Avx2(quint16* __restrict sums, const uchar* const* lines, int count,
                                                        const uchar* first, quint16 bf, const uchar* last, quint16 bl,
@@ -388,21 +366,12 @@ __attribute__((target("avx2"))) void averageAcross16Avx2(const quint16* s, const
     }
 }
 
-bool processorHasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#endif
-
-std::atomic<bool> wideAllowed{true};
-
+// Whether AVX2 is used: the processor has it and the tests have not turned it off.
 bool wide() {
-#if defined(PW_RESAMPLER_AVX2)
-    return wideAllowed.load(std::memory_order_relaxed) && processorHasAvx2();
-#else
-    return false;
-#endif
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && wideAllowed.load(std::memory_order_relaxed);
 }
+#endif
 
 // Output pixel k of `to` covers [k × from / to, (k + 1) × from / to) of the picture's `from` pixels.
 // Its ends are rounded to 1/2^shift of a pixel, so that neighbours share them exactly.
@@ -529,19 +498,23 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride, Scrat
         plain.resize(n + 1);
         const int k = m_fraction;
         const double unit = double(1 << (ColumnShift - k));
-        const bool wideRows = wide();
 #if defined(PW_RESAMPLER_AVX2)
+        const bool wideRows = wide();
         const bool wideColumns = wideRows && (l.step == 3 || l.step == 4);
         const __m128i order = _mm_setr_epi8(char(l.b), char(l.g), char(l.r), -128, -128, -128, -128, -128, -128,
                                             -128, -128, -128, -128, -128, -128, -128);
 #endif
         for (int y = y0; y < y1; ++y) {
             const Span& rs = m_rows[std::size_t(y)];
-            auto* d = reinterpret_cast<QRgb*>(dest + stride * (y - y0));
             const uchar* first = source.row(rs.first);
             if (!first) {
                 return false;
             }
+            const quint32 lastWeight = rs.last > rs.first ? rs.lastWeight : 0;
+            const auto bf = quint16((rs.firstWeight << k) >> 4);
+            const auto bl = quint16((lastWeight << k) >> 4);
+            const uchar* last = first;
+            bool summed = false;
 #if defined(PW_RESAMPLER_AVX2)
             if (wideRows && source.heldFrom(rs.first) > rs.last - rs.first) {
                 // All the rows are held: one pass.
@@ -550,59 +523,49 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride, Scrat
                 for (int j = 0; j < count; ++j) {
                     lines[j] = source.row(rs.first + 1 + j);
                 }
-                const uchar* last = rs.last > rs.first ? source.row(rs.last) : first;
-                const quint32 lastWeight = rs.last > rs.first ? rs.lastWeight : 0;
-                const auto bf = quint16((rs.firstWeight << k) >> 4);
-                const auto bl = quint16((lastWeight << k) >> 4);
+                last = source.row(rs.last);
                 if (count > 0) {
                     columnSums16Avx2<true>(plain.data(), lines, count, first, bf, last, bl, k, n);
                 } else {
                     columnSums16Avx2<false>(plain.data(), lines, 0, first, bf, last, bl, k, n);
                 }
-                if (wideColumns) {
-                    averageAcross16Avx2(plain.data(), m_columns, l.step, order, rs.inverse * unit, d);
-                } else {
-                    averageAcross(plain.data(), m_columns, l, rs.inverse * unit, d);
-                }
-                continue;
+                summed = true;
             }
 #endif
-            const uchar* last = first;
-            quint32 lastWeight = 0;
-            if (rs.last > rs.first) {
-                if (source.heldFrom(rs.first) <= rs.last - rs.first) {
-                    // The first row would be gone from the strip by the time the last is read.
-                    scratch.firstCopy.assign(first, first + n);
-                    first = scratch.firstCopy.data();
-                }
-                for (int j = rs.first + 1; j < rs.last;) {
-                    const uchar* group[4];
-                    if (!(group[0] = source.row(j))) {
+            if (!summed) {
+                if (rs.last > rs.first) {
+                    if (source.heldFrom(rs.first) <= rs.last - rs.first) {
+                        // The first row would be gone from the strip by the time the last is read.
+                        scratch.firstCopy.assign(first, first + n);
+                        first = scratch.firstCopy.data();
+                    }
+                    for (int j = rs.first + 1; j < rs.last;) {
+                        const uchar* group[4];
+                        if (!(group[0] = source.row(j))) {
+                            return false;
+                        }
+                        const int count = std::min({4, rs.last - j, source.heldFrom(j)});
+                        for (int c = 1; c < count; ++c) {
+                            group[c] = source.row(j + c);
+                        }
+                        if (j == rs.first + 1) {
+                            addPlainRows<false>(plain.data(), group, count, n);
+                        } else {
+                            addPlainRows<true>(plain.data(), group, count, n);
+                        }
+                        j += count;
+                    }
+                    if (!(last = source.row(rs.last))) {
                         return false;
                     }
-                    const int count = std::min({4, rs.last - j, source.heldFrom(j)});
-                    for (int c = 1; c < count; ++c) {
-                        group[c] = source.row(j + c);
-                    }
-                    if (j == rs.first + 1) {
-                        addRows16<false>(plain.data(), group, count, n);
-                    } else {
-                        addRows16<true>(plain.data(), group, count, n);
-                    }
-                    j += count;
                 }
-                if (!(last = source.row(rs.last))) {
-                    return false;
+                if (rs.last - rs.first >= 2) {
+                    finishRows16<true>(plain.data(), first, bf, last, bl, k, n);
+                } else {
+                    finishRows16<false>(plain.data(), first, bf, last, bl, k, n);
                 }
-                lastWeight = rs.lastWeight;
             }
-            const auto bf = quint16((rs.firstWeight << k) >> 4);
-            const auto bl = quint16((lastWeight << k) >> 4);
-            if (rs.last - rs.first >= 2) {
-                finishRows16<true>(plain.data(), first, bf, last, bl, k, n);
-            } else {
-                finishRows16<false>(plain.data(), first, bf, last, bl, k, n);
-            }
+            auto* d = reinterpret_cast<QRgb*>(dest + stride * (y - y0));
 #if defined(PW_RESAMPLER_AVX2)
             if (wideColumns) {
                 averageAcross16Avx2(plain.data(), m_columns, l.step, order, rs.inverse * unit, d);
@@ -644,7 +607,7 @@ bool PictureResampler::rows(int y0, int y1, uchar* dest, qsizetype stride, Scrat
                 for (int k = 1; k < count; ++k) {
                     group[k] = source.row(j + k);
                 }
-                addPlainRows(plain.data(), group, count, n);
+                addPlainRows<true>(plain.data(), group, count, n);
                 j += count;
                 if ((held += count) == 257) {
                     if (!flushed) {

@@ -13,18 +13,38 @@ namespace pw {
 
 namespace {
 
-// Working memory of the resampler's bands, kept between pictures. A picture takes what it needs out of
-// the pool while it is resampled, so pictures resampled on several threads at once each have their own.
-std::mutex scratchLock;
-std::vector<PictureResampler::Scratch> scratchPool;
+// Memory kept from one picture to the next, because fresh pages cost the kernel a fault for every 4 KB,
+// more than the work that fills them:
+// - the working memory of the resampler's bands (up to four, one for each core): a picture takes what
+//   it needs while it is resampled, so pictures resampled on several threads at once each have their own;
+// - the pixels of resampled copies that have been dropped (up to KeptBytes): a copy takes the smallest
+//   that fits it with no more than a quarter to spare.
+struct PixelBlock {
+    uchar* data;
+    std::size_t capacity;
+};
+constexpr std::size_t KeptScratch = 4;
+constexpr std::size_t KeptBytes = 16 << 20;
+struct Kept {
+    std::mutex lock;
+    std::vector<PictureResampler::Scratch> scratch;
+    std::vector<PixelBlock> blocks;
+    std::size_t bytes = 0;
+};
+// Never destroyed: a copy may be dropped as late as the program's last static destructor.
+Kept& kept() {
+    static auto* k = new Kept;
+    return *k;
+}
 
 std::vector<PictureResampler::Scratch> takeScratch(int count) {
     std::vector<PictureResampler::Scratch> taken;
     {
-        const std::lock_guard<std::mutex> lock(scratchLock);
-        while (int(taken.size()) < count && !scratchPool.empty()) {
-            taken.push_back(std::move(scratchPool.back()));
-            scratchPool.pop_back();
+        Kept& k = kept();
+        const std::lock_guard<std::mutex> lock(k.lock);
+        while (int(taken.size()) < count && !k.scratch.empty()) {
+            taken.push_back(std::move(k.scratch.back()));
+            k.scratch.pop_back();
         }
     }
     taken.resize(std::size_t(count));
@@ -32,43 +52,23 @@ std::vector<PictureResampler::Scratch> takeScratch(int count) {
 }
 
 void giveScratch(std::vector<PictureResampler::Scratch>&& scratch) {
-    constexpr std::size_t Kept = 4; // a band for each of up to four cores
-    const std::lock_guard<std::mutex> lock(scratchLock);
+    Kept& k = kept();
+    const std::lock_guard<std::mutex> lock(k.lock);
     for (auto& s : scratch) {
-        if (scratchPool.size() < Kept) {
-            scratchPool.push_back(std::move(s));
+        if (k.scratch.size() < KeptScratch) {
+            k.scratch.push_back(std::move(s));
         }
     }
 }
 
-// The pixels of resampled copies that have been dropped, kept for the next copies: a copy is a
-// megabyte or more, and its pixels in fresh pages would cost the kernel a fault for every 4 KB, more
-// than the averaging that fills them. Up to KeptBytes are kept; a copy takes the smallest that fits it
-// with no more than a quarter to spare.
-struct PixelBlock {
-    uchar* data;
-    std::size_t capacity;
-};
-constexpr std::size_t KeptBytes = 16 << 20;
-struct KeptPixels {
-    std::mutex lock;
-    std::vector<PixelBlock> blocks;
-    std::size_t bytes = 0;
-};
-// Never destroyed: a copy may be dropped as late as the program's last static destructor.
-KeptPixels& keptPixels() {
-    static auto* kept = new KeptPixels;
-    return *kept;
-}
-
 void dropPixels(void* info) {
     auto* block = static_cast<PixelBlock*>(info);
-    KeptPixels& kept = keptPixels();
     {
-        const std::lock_guard<std::mutex> lock(kept.lock);
-        if (kept.bytes + block->capacity <= KeptBytes) {
-            kept.blocks.push_back(*block);
-            kept.bytes += block->capacity;
+        Kept& k = kept();
+        const std::lock_guard<std::mutex> lock(k.lock);
+        if (k.bytes + block->capacity <= KeptBytes) {
+            k.blocks.push_back(*block);
+            k.bytes += block->capacity;
             delete block;
             return;
         }
@@ -85,20 +85,20 @@ QImage pooledImage(QSize size) {
     uchar* data = nullptr;
     std::size_t capacity = need;
     {
-        KeptPixels& kept = keptPixels();
-        const std::lock_guard<std::mutex> lock(kept.lock);
-        auto best = kept.blocks.end();
-        for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
+        Kept& k = kept();
+        const std::lock_guard<std::mutex> lock(k.lock);
+        auto best = k.blocks.end();
+        for (auto it = k.blocks.begin(); it != k.blocks.end(); ++it) {
             if (it->capacity >= need && it->capacity <= need + need / 4 &&
-                (best == kept.blocks.end() || it->capacity < best->capacity)) {
+                (best == k.blocks.end() || it->capacity < best->capacity)) {
                 best = it;
             }
         }
-        if (best != kept.blocks.end()) {
+        if (best != k.blocks.end()) {
             data = best->data;
             capacity = best->capacity;
-            kept.bytes -= capacity;
-            kept.blocks.erase(best);
+            k.bytes -= capacity;
+            k.blocks.erase(best);
         }
     }
     if (!data && !(data = static_cast<uchar*>(std::malloc(std::max<std::size_t>(need, 1))))) {
@@ -128,8 +128,8 @@ QImage areaAverage(const QImage& source, QSize size) {
     const int bands = int(std::clamp<qint64>(
         std::min<qint64>(std::thread::hardware_concurrency(), sourcePixels / PixelsPerBand), 1,
         std::max(1, std::min(4, h))));
-    // The bands' working memory comes from a pool and goes back to it for the next picture: the worker
-    // threads are new each time, and memory of their own would be fresh pages every time.
+    // The bands' working memory is kept for the next picture: the worker threads are new each time, and
+    // memory of their own would be fresh pages every time.
     std::vector<PictureResampler::Scratch> scratch = takeScratch(bands);
     std::atomic<bool> ok{true};
     auto band = [&](int k) {
