@@ -122,17 +122,8 @@ Calibration Calibration::fromMeasurements(const Calibration& inEffect, double a,
     if (!std::isfinite(a) || !std::isfinite(b)) {
         throw CalibrationError(QStringLiteral("The distances A and B need numbers."));
     }
-    // The sheet came out as x ↦ q·x + o (in mm from the corner) with the calibration in effect; the new
-    // one applies the old one after undoing that: x ↦ old((x − o) ÷ q).
-    auto axis = [](double oldOffset, double oldScale, double nominal, double measured, double length) {
-        const double q = length / 100.0;
-        const double o = measured - q * nominal;
-        const double s = oldScale / 100.0;
-        return std::pair{oldOffset - s * o / q, oldScale / q};
-    };
-    Calibration result;
-    std::tie(result.dx, result.sx) = axis(inEffect.dx, inEffect.sx, frontCornerXmm(), a, c);
-    std::tie(result.dy, result.sy) = axis(inEffect.dy, inEffect.sy, frontCornerYmm(), b, d);
+    Calibration result = fromSheetMap(inEffect, c / 100.0, a - c / 100.0 * frontCornerXmm(), d / 100.0,
+                                      b - d / 100.0 * frontCornerYmm());
     // Hundredths of a millimetre and of a per cent are finer than any ruler reads.
     for (double* v : {&result.dx, &result.dy, &result.sx, &result.sy}) {
         *v = std::round(*v * 100.0) / 100.0;
@@ -141,6 +132,20 @@ Calibration Calibration::fromMeasurements(const Calibration& inEffect, double a,
         }
     }
     result.validate();
+    return result;
+}
+
+Calibration Calibration::fromSheetMap(const Calibration& inEffect, double qx, double ox, double qy,
+                                      double oy) {
+    // The sheet came out as x ↦ q·x + o (in mm from the corner) with the calibration in effect; the new
+    // one applies the old one after undoing that: x ↦ old((x − o) ÷ q).
+    auto axis = [](double oldOffset, double oldScale, double q, double o) {
+        const double s = oldScale / 100.0;
+        return std::pair{oldOffset - s * o / q, oldScale / q};
+    };
+    Calibration result;
+    std::tie(result.dx, result.sx) = axis(inEffect.dx, inEffect.sx, qx, ox);
+    std::tie(result.dy, result.sy) = axis(inEffect.dy, inEffect.sy, qy, oy);
     return result;
 }
 

@@ -50,6 +50,9 @@ struct Calibration {
     // and the two 100 mm lines found c (across) and d (down) mm long. Throws CalibrationError when
     // a measurement cannot be right (a length of 0 or less) or the result lies outside the limits.
     static Calibration fromMeasurements(const Calibration& inEffect, double a, double b, double c, double d);
+    // The same from the sheet as it came out, per axis x ↦ q·x + o in mm from the sheet's corner (q = 1
+    // and o = 0 for a true print), unrounded and not checked against the limits.
+    static Calibration fromSheetMap(const Calibration& inEffect, double qx, double ox, double qy, double oy);
 };
 
 // The front's top-left corner on the sheet as the layout places it, in mm from the sheet's corner.

@@ -21,4 +21,5 @@ set(PW_LAYER_SOURCES
   preview_control.h preview_control.cpp
   print_jobs.h print_jobs.cpp
   test_sheet.h test_sheet.cpp
+  sheet_measurement.h sheet_measurement.cpp
 )

@@ -4,7 +4,9 @@
 
 #include "layout/layout_form.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace pw::testsheet {
@@ -30,6 +32,43 @@ QSizeF sheetMm(Paper paper) {
 // Ticks every millimetre from the sheet's edge, longer every 5 and 10 mm.
 double tickLength(int mm) {
     return mm % 10 == 0 ? 8.0 : mm % 5 == 0 ? 6.5 : 5.0;
+}
+
+// 8-bit check of the code row's data: CRC-8 (polynomial 0x07) started at 0xFF, so that a row of
+// empty cells never checks.
+std::uint8_t codeCheck(const std::array<std::uint8_t, 8>& data) {
+    std::uint8_t crc = 0xFF;
+    for (std::uint8_t byte : data) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = std::uint8_t((crc & 0x80) ? (crc << 1) ^ 0x07 : crc << 1);
+        }
+    }
+    return crc;
+}
+
+std::array<std::int16_t, 4> codeValues(const Calibration& c) {
+    auto thousandths = [](double v) {
+        return std::int16_t(std::clamp(std::lround(v * 1000.0), -32767L, 32767L));
+    };
+    return {thousandths(c.dx), thousandths(c.dy), thousandths(c.sx - 100.0), thousandths(c.sy - 100.0)};
+}
+
+std::vector<QRectF> measuringMarks(const Calibration& printedWith) {
+    std::vector<QRectF> marks;
+    const double half = TargetSide / 2;
+    for (QPointF t : targetCentres()) {
+        marks.push_back(band(t.x() - half, t.y() - half, t.x() + half, t.y() + half));
+    }
+    const std::vector<bool> cells = codeCells(printedWith);
+    for (int i = 0; i < CodeCells; ++i) {
+        if (cells[std::size_t(i)]) {
+            const QPointF c = codeCellCentre(i);
+            marks.push_back(
+                band(c.x() - CellSide / 2, c.y() - CellSide / 2, c.x() + CellSide / 2, c.y() + CellSide / 2));
+        }
+    }
+    return marks;
 }
 
 std::vector<QRectF> rulerAndCrossMarks(QSizeF sheet) {
@@ -81,12 +120,77 @@ QString instructions(const Calibration& inEffect) {
                           "C  the length of the line across below (should be 100 mm)\n"
                           "D  the length of the line down below (should be 100 mm)\n\n"
                           "Measure A, B, C and D with a ruler and enter them in Printer calibration "
-                          "(File > Printer calibration ...).\n\n"
+                          "(File > Printer calibration ...), or scan this sheet and let the dialog "
+                          "measure the scan (the four black squares and the row of dots are for that).\n\n"
                           "Printed with calibration: %3")
         .arg(corner, top, inEffect.isIdentity() ? QStringLiteral("none") : inEffect.toString());
 }
 
 } // namespace
+
+std::array<QPointF, 4> targetCentres() {
+    return {QPointF(TargetLeft, TargetTop), QPointF(TargetRight, TargetTop),
+            QPointF(TargetLeft, TargetBottom), QPointF(TargetRight, TargetBottom)};
+}
+
+QPointF codeCellCentre(int i) {
+    return QPointF(FirstCellX + CellPitch * i, TargetBottom);
+}
+
+std::vector<bool> codeCells(const Calibration& printedWith) {
+    std::array<std::uint8_t, 8> data{};
+    const auto values = codeValues(printedWith);
+    for (std::size_t v = 0; v < values.size(); ++v) {
+        const auto u = std::uint16_t(values[v]);
+        data[2 * v] = std::uint8_t(u >> 8);
+        data[2 * v + 1] = std::uint8_t(u & 0xFF);
+    }
+    std::vector<bool> cells;
+    cells.reserve(CodeCells);
+    cells.push_back(true);
+    auto putByte = [&cells](std::uint8_t byte) {
+        for (int bit = 7; bit >= 0; --bit) {
+            cells.push_back(((byte >> bit) & 1) != 0);
+        }
+    };
+    for (std::uint8_t byte : data) {
+        putByte(byte);
+    }
+    putByte(codeCheck(data));
+    cells.push_back(true);
+    return cells;
+}
+
+std::optional<Calibration> decodeCells(const std::vector<bool>& cells) {
+    if (cells.size() != std::size_t(CodeCells) || !cells.front() || !cells.back()) {
+        return std::nullopt;
+    }
+    auto byteAt = [&cells](int index) {
+        std::uint8_t byte = 0;
+        for (int bit = 0; bit < 8; ++bit) {
+            byte = std::uint8_t((byte << 1) | (cells[std::size_t(1 + 8 * index + bit)] ? 1 : 0));
+        }
+        return byte;
+    };
+    std::array<std::uint8_t, 8> data{};
+    for (int i = 0; i < 8; ++i) {
+        data[std::size_t(i)] = byteAt(i);
+    }
+    if (byteAt(8) != codeCheck(data)) {
+        return std::nullopt;
+    }
+    auto value = [&data](int v) {
+        return std::int16_t(std::uint16_t((data[std::size_t(2 * v)] << 8) | data[std::size_t(2 * v + 1)])) /
+               1000.0;
+    };
+    Calibration c{value(0), value(1), 100.0 + value(2), 100.0 + value(3)};
+    try {
+        c.validate();
+    } catch (const CalibrationError&) {
+        return std::nullopt;
+    }
+    return c;
+}
 
 TLightRep build(Paper paper, const Calibration& inEffect) {
     const QSizeF sheet = sheetMm(paper);
@@ -105,8 +209,8 @@ TLightRep build(Paper paper, const Calibration& inEffect) {
     outline->size = QSize(front.width, front.height);
     front.picture = BoxPicture(std::shared_ptr<const PictureRecipe>(std::move(outline)));
     page.addBox(front);
-    for (FrontBackBox mark : {FrontBackBox::LRItem5, FrontBackBox::LRItem6, FrontBackBox::LRItem7,
-                              FrontBackBox::LRItem8}) {
+    for (FrontBackBox mark :
+         {FrontBackBox::LRItem5, FrontBackBox::LRItem6, FrontBackBox::LRItem7, FrontBackBox::LRItem8}) {
         page.addBox(layout.LightRep1.box(mark));
     }
 
@@ -122,6 +226,9 @@ TLightRep build(Paper paper, const Calibration& inEffect) {
     recipe->kind = PictureRecipe::Kind::Marks;
     recipe->size = QSize(marks.width, marks.height);
     recipe->marks = rulerAndCrossMarks(sheet);
+    for (const QRectF& m : measuringMarks(inEffect)) {
+        recipe->marks.push_back(m);
+    }
     marks.picture = BoxPicture(std::shared_ptr<const PictureRecipe>(std::move(recipe)));
     page.addBox(marks);
 

@@ -7,5 +7,6 @@ set(PW_LAYER_SOURCES
   picture_slots.h picture_slots.cpp
   picture_data.h picture_data.cpp
   scan_image.h scan_image.cpp
+  picture_density.h picture_density.cpp
   scan_acquisition.h scan_acquisition.cpp
 )
