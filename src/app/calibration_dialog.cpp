@@ -2,10 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "app/calibration_dialog.h"
 
+#include "app/calibration_scan.h"
+
 #include <cmath>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -54,11 +57,15 @@ CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : 
     m_result = new QLabel;
     m_result->setObjectName(QStringLiteral("CalibrationResult"));
     m_result->setWordWrap(true);
+    m_scanned = new QLabel;
+    m_scanned->setObjectName(QStringLiteral("CalibrationScanned"));
+    m_scanned->setWordWrap(true);
 
     auto* intro = new QLabel(QStringLiteral(
         "Print a test sheet on the printer, measure A, B, C and D on it with a ruler as the sheet "
         "explains and enter them here. The correction is saved for this printer and applied to "
-        "every job sent to it."));
+        "every job sent to it. Instead of a ruler, the program can measure a scan of the sheet: scan it "
+        "with the lid open or with a dark sheet behind the paper, so that its edges show."));
     intro->setWordWrap(true);
 
     auto* form = new QFormLayout;
@@ -69,12 +76,19 @@ CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : 
     form->addRow(QStringLiteral("&C (line across):"), m_c);
     form->addRow(QStringLiteral("&D (line down):"), m_d);
     form->addRow(QStringLiteral("New calibration:"), m_result);
+    form->addRow(QString(), m_scanned);
 
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Reset | QDialogButtonBox::Cancel);
     QPushButton* sheet =
         buttons->addButton(QStringLiteral("Print &test sheet ..."), QDialogButtonBox::ActionRole);
     sheet->setObjectName(QStringLiteral("CalibrationTestSheet"));
+    QPushButton* measure =
+        buttons->addButton(QStringLiteral("&Measure a scan ..."), QDialogButtonBox::ActionRole);
+    measure->setObjectName(QStringLiteral("CalibrationMeasureScan"));
+    QPushButton* scanSheet =
+        buttons->addButton(QStringLiteral("Sca&n the test sheet"), QDialogButtonBox::ActionRole);
+    scanSheet->setObjectName(QStringLiteral("CalibrationScanSheet"));
     buttons->button(QDialogButtonBox::Reset)->setText(QStringLiteral("&Remove calibration"));
 
     auto* layout = new QVBoxLayout(this);
@@ -101,7 +115,54 @@ CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : 
             printTestSheet(printerName());
         }
     });
+    connect(measure, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QStringLiteral("Measure a scan of the test sheet"), QString(),
+                                         QStringLiteral("Scans (*.png *.jpg *.jpeg *.bmp);;All files (*)"));
+        if (!path.isEmpty()) {
+            measureScanFile(path);
+        }
+    });
+    connect(scanSheet, &QPushButton::clicked, this, &CalibrationDialog::scanTestSheet);
     printerChosen();
+}
+
+bool CalibrationDialog::measureScanFile(const QString& path) {
+    const CalibrationScan::Outcome outcome = CalibrationScan::fromFile(this, path);
+    if (outcome.measurement) {
+        useMeasurement(*outcome.measurement);
+    } else if (!outcome.problem.isEmpty()) {
+        m_scanned->setText(QStringLiteral("The scan was not measured. ") + outcome.problem);
+    }
+    return outcome.measurement.has_value();
+}
+
+bool CalibrationDialog::scanTestSheet() {
+    const CalibrationScan::Outcome outcome = CalibrationScan::fromScanner(this);
+    if (outcome.measurement) {
+        useMeasurement(*outcome.measurement);
+    } else if (!outcome.problem.isEmpty()) {
+        m_scanned->setText(QStringLiteral("The scan was not measured. ") + outcome.problem);
+    }
+    return outcome.measurement.has_value();
+}
+
+void CalibrationDialog::useMeasurement(const SheetMeasurement& measurement) {
+    // The readings the scan gives, in the fields a ruler fills; the result is the scan's own correction,
+    // to a thousandth of a per cent, until a field is changed by hand.
+    const std::pair<QDoubleSpinBox*, double> readings[] = {
+        {m_a, measurement.a()}, {m_b, measurement.b()}, {m_c, measurement.c()}, {m_d, measurement.d()}};
+    for (const auto& [box, value] : readings) {
+        const QSignalBlocker quiet(box);
+        box->setValue(value);
+    }
+    m_measured = measurement;
+    const QString text =
+        QStringLiteral("Measured from the scan (%1 dpi), the sheet printed with calibration %2. %3")
+            .arg(QString::number(measurement.dpi, 'g', 6), describe(measurement.printedWith),
+                 measurement.skewNote());
+    m_scanned->setText(text);
+    showResult();
 }
 
 QString CalibrationDialog::printerName() const {
@@ -109,6 +170,9 @@ QString CalibrationDialog::printerName() const {
 }
 
 Calibration CalibrationDialog::result() const {
+    if (m_measured) {
+        return m_measured->correction;
+    }
     return Calibration::fromMeasurements(storedCalibration(printerName()), m_a->value(), m_b->value(),
                                          m_c->value(), m_d->value());
 }
@@ -136,10 +200,22 @@ void CalibrationDialog::reset() {
 
 void CalibrationDialog::printerChosen() {
     m_inEffect->setText(describe(storedCalibration(printerName())));
-    measurementsChanged();
+    showResult();
 }
 
 void CalibrationDialog::measurementsChanged() {
+    if (m_measured) {
+        m_measured.reset(); // a reading typed over the scan's
+        m_scanned->clear();
+    }
+    showResult();
+}
+
+void CalibrationDialog::showResult() {
+    if (m_measured) {
+        m_result->setText(m_measured->correctionText());
+        return;
+    }
     try {
         m_result->setText(describe(result()));
     } catch (const CalibrationError& e) {

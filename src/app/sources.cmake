@@ -37,4 +37,5 @@ set(PW_LAYER_SOURCES
   ../../resources/splash.qrc
   print_command.h print_command.cpp
   calibration_dialog.h calibration_dialog.cpp
+  calibration_scan.h calibration_scan.cpp
 )

@@ -4,6 +4,7 @@
 #include "cli/cli_cddb.h"
 #include "cli/cli_edits.h"
 #include "cli/cli_layout.h"
+#include "cli/cli_measure.h"
 #include "cli/cli_musicbrainz.h"
 #include "cli/cli_pipes.h"
 #include "cli/cli_print.h"
@@ -398,6 +399,26 @@ const std::vector<CliOption>& optionTable() {
          240,
          {},
          checkExportOptions},
+        {{QStringLiteral("measure-test-sheet")},
+         QStringLiteral("SCAN"),
+         QStringLiteral("Measure a scan of the printed test sheet (PNG, JPEG or bitmap; the sheet on a darker "
+                        "background) and print the printer's correction as dx=MM,dy=MM,sx=PERCENT,sy=PERCENT."),
+         245,
+         measureTestSheetOption},
+        {{QStringLiteral("scan-dpi")},
+         QStringLiteral("N"),
+         QStringLiteral("The resolution the scan of --measure-test-sheet was made at, in dots per inch, when its "
+                        "file does not say it (or says it wrongly)."),
+         0,
+         {},
+         checkScanDpi},
+        {{QStringLiteral("store-calibration")},
+         QStringLiteral("PRINTER"),
+         QStringLiteral("Store the correction --measure-test-sheet measured for the named print queue, as the "
+                        "calibration dialog's Save does."),
+         0,
+         {},
+         checkStoreCalibration},
         {{QStringLiteral("print")},
          QStringLiteral("PRINTER"),
          QStringLiteral("Print as the Print command does, without the dialog, on the named print queue "

@@ -9,6 +9,7 @@ set(PW_LAYER_SOURCES
   cli_cddb.h cli_cddb.cpp
   cli_musicbrainz.h cli_musicbrainz.cpp
   cli_print.h cli_print.cpp
+  cli_measure.h cli_measure.cpp
   cli_edits.h cli_edits.cpp
   cli_pipes.h cli_pipes.cpp
   cli_merge.h cli_merge.cpp
