@@ -3,12 +3,15 @@
 // Makes the manual's screenshots from the real main window: manual_screenshots OUTPUT_FOLDER
 // Run by the build under a virtual X server; each picture shows one step the manual describes.
 #include "app/application.h"
+#include "app/calibration_dialog.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
+#include "tests/layout/synthetic_scan.h"
 
 #include <cstdio>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
@@ -93,6 +96,61 @@ bool save(QWidget& widget, const QDir& out, const char* name) {
     return true;
 }
 
+// A scan of the test sheet being measured: the scan (a printer that shifts and scales a little, the
+// sheet askew on a dark glass) with the paper's edges and the targets the dialog found, beside the
+// calibration dialog filled from it.
+bool saveMeasuredScan(const QDir& out) {
+    using namespace pw::test;
+    const double dpi = 150;
+    const ScanSetup setup{dpi, 1.5, {14, 10}, {230, 310}, 60, 1, 3};
+    const QImage scan = scanOf(printedSheet(pw::Paper::A4, {}, {1.006, 0.995, 1.2, -0.8, 0}, dpi), setup);
+    const QString path = out.filePath(QStringLiteral("measure-scan-input.png"));
+    if (!scan.save(path)) {
+        return false;
+    }
+    pw::CalibrationDialog dialog(QStringLiteral("Office_Laser"));
+    dialog.show();
+    const bool measured = dialog.measureScanFile(path);
+    QFile::remove(path);
+    if (!measured) {
+        std::fprintf(stderr, "manual_screenshots: the example scan was not measured\n");
+        return false;
+    }
+    // The dialog's own figures say where it found the sheet: draw them over the scan.
+    const pw::SheetMeasurement m = pw::measureTestSheet(scan, dpi);
+    QImage marked = scan.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter p(&marked);
+        p.setRenderHint(QPainter::Antialiasing);
+        const double ppmm = pixelsPerMm(dpi);
+        p.setPen(QPen(QColor(0x1e, 0x88, 0xe5), 5));
+        p.drawLine(m.paperCorner, m.paperCorner + m.alongTop * 200 * ppmm);
+        p.drawLine(m.paperCorner, m.paperCorner + m.alongLeft * 280 * ppmm);
+        p.setPen(QPen(QColor(0xe5, 0x39, 0x35), 4));
+        for (const QPointF& t : m.targets) {
+            p.drawEllipse(t, 8 * ppmm, 8 * ppmm);
+            p.drawLine(t - QPointF(12 * ppmm, 0), t + QPointF(12 * ppmm, 0));
+            p.drawLine(t - QPointF(0, 12 * ppmm), t + QPointF(0, 12 * ppmm));
+        }
+    }
+    QTest::qWait(150);
+    const QImage shown = dialog.grab().toImage();
+    const QImage small = marked.scaledToHeight(shown.height(), Qt::SmoothTransformation);
+    QImage picture(small.width() + 12 + shown.width(), shown.height(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter p(&picture);
+        p.drawImage(0, 0, small);
+        p.drawImage(small.width() + 12, 0, shown);
+    }
+    const QString name = out.filePath(QStringLiteral("measure-scan.png"));
+    if (!picture.save(name)) {
+        std::fprintf(stderr, "manual_screenshots: cannot write %s\n", qPrintable(name));
+        return false;
+    }
+    return true;
+}
+
 void showDataPage(pw::TForm1& form, int node) {
     auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
     QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -136,5 +194,6 @@ int main(int argc, char** argv) {
     form.Refresh1Click();
     form.showEditorTab(2);
     ok = save(form, out, "preview-inlay.png") && ok;
+    ok = saveMeasuredScan(out) && ok;
     return ok ? 0 : 1;
 }

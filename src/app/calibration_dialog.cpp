@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -76,7 +77,6 @@ CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : 
     form->addRow(QStringLiteral("&C (line across):"), m_c);
     form->addRow(QStringLiteral("&D (line down):"), m_d);
     form->addRow(QStringLiteral("New calibration:"), m_result);
-    form->addRow(QString(), m_scanned);
 
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Reset | QDialogButtonBox::Cancel);
@@ -94,6 +94,7 @@ CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
     layout->addLayout(form);
+    layout->addWidget(m_scanned);
     layout->addWidget(buttons);
 
     connect(m_printer, &QComboBox::currentTextChanged, this, &CalibrationDialog::printerChosen);
@@ -133,6 +134,7 @@ bool CalibrationDialog::measureScanFile(const QString& path) {
         useMeasurement(*outcome.measurement);
     } else if (!outcome.problem.isEmpty()) {
         m_scanned->setText(QStringLiteral("The scan was not measured. ") + outcome.problem);
+        fitHeight();
     }
     return outcome.measurement.has_value();
 }
@@ -143,6 +145,7 @@ bool CalibrationDialog::scanTestSheet() {
         useMeasurement(*outcome.measurement);
     } else if (!outcome.problem.isEmpty()) {
         m_scanned->setText(QStringLiteral("The scan was not measured. ") + outcome.problem);
+        fitHeight();
     }
     return outcome.measurement.has_value();
 }
@@ -157,12 +160,25 @@ void CalibrationDialog::useMeasurement(const SheetMeasurement& measurement) {
         box->setValue(value);
     }
     m_measured = measurement;
-    const QString text =
-        QStringLiteral("Measured from the scan (%1 dpi), the sheet printed with calibration %2. %3")
-            .arg(QString::number(measurement.dpi, 'g', 6), describe(measurement.printedWith),
-                 measurement.skewNote());
-    m_scanned->setText(text);
+    const QString printedWith =
+        measurement.printedWith.isIdentity()
+            ? QStringLiteral("printed without a calibration")
+            : QStringLiteral("printed with calibration %1").arg(measurement.printedWith.toString());
+    m_scanned->setText(
+        QStringLiteral("Measured from the scan (%1 dpi) of a sheet %2. %3")
+            .arg(QString::number(measurement.dpi, 'g', 6), printedWith, measurement.skewNote()));
     showResult();
+    fitHeight();
+}
+
+void CalibrationDialog::fitHeight() {
+    // A longer text below the fields grows the dialog rather than being squeezed into it.
+    QLayout* l = layout();
+    l->activate();
+    const int needed = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalSizeHint().height();
+    if (needed > height()) {
+        resize(width(), needed);
+    }
 }
 
 QString CalibrationDialog::printerName() const {

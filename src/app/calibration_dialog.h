@@ -49,6 +49,7 @@ private:
     void printerChosen();
     void measurementsChanged();
     void showResult();
+    void fitHeight();
 
     QComboBox* m_printer = nullptr;
     QLabel* m_inEffect = nullptr;
