@@ -117,9 +117,9 @@ CalibrationDialog::CalibrationDialog(const QString& printer, QWidget* parent) : 
         }
     });
     connect(measure, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, QStringLiteral("Measure a scan of the test sheet"), QString(),
-                                         QStringLiteral("Scans (*.png *.jpg *.jpeg *.bmp);;All files (*)"));
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("Measure a scan of the test sheet"), QString(),
+            QStringLiteral("Scans (*.png *.jpg *.jpeg *.tif *.tiff *.bmp);;All files (*)"));
         if (!path.isEmpty()) {
             measureScanFile(path);
         }

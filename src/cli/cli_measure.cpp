@@ -46,6 +46,10 @@ void checkStoreCalibration(const QCommandLineParser& parser) {
 void measureTestSheetOption(BatchJob& job) {
     const SheetMeasurement m =
         measureTestSheetFile(job.parser.value(QStringLiteral("measure-test-sheet")), scanDpi(job.parser));
+    if (!m.printedWith.isIdentity()) {
+        job.err << MessagePrefix << "note: The sheet was printed with calibration "
+                << m.printedWith.toString() << "; the correction printed replaces it.\n";
+    }
     if (m.skewWarning()) {
         job.warn(m.skewNote());
     } else {

@@ -107,8 +107,10 @@ void checkStandardStreams(const QCommandLineParser& parser) {
         readers << QStringLiteral("FILE");
     }
     QStringList writers;
-    if (parser.isSet(QStringLiteral("dump"))) {
-        writers << QStringLiteral("--dump");
+    for (const char* option : {"dump", "measure-test-sheet"}) {
+        if (parser.isSet(QLatin1String(option))) {
+            writers << QStringLiteral("--") + QLatin1String(option);
+        }
     }
     bool piped = false;
     for (const char* option : {"tracks", "apply-json", "merge"}) {

@@ -120,6 +120,39 @@ private Q_SLOTS:
         QVERIFY2(r.err.startsWith(QLatin1String("platterwise: note: The print lies 0.0")), qPrintable(r.err));
     }
 
+    // A sheet exported with a calibration says so; on a true printer the correction then undoes it, and
+    // the note names the one it was printed with.
+    void measuresAgainstTheSheetsCalibration() {
+        const QString pdf = m_dir.filePath(QStringLiteral("calibrated.pdf"));
+        QCOMPARE(run({QStringLiteral("--export-test-sheet"), pdf, QStringLiteral("--calibration"),
+                      QStringLiteral("dx=1.5,dy=-0.8,sx=99,sy=101")})
+                     .code,
+                 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("pdftoppm"),
+                                   {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                                    QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+                                    m_dir.filePath(QStringLiteral("calibrated"))}),
+                 0);
+        const QImage plain = m_sheet;
+        QVERIFY(m_sheet.load(m_dir.filePath(QStringLiteral("calibrated.png"))));
+        const QString path = scan(QStringLiteral("calibrated-scan.png"), 1.0, 1.0, 0.0, 0.0);
+        m_sheet = plain;
+        const Result r = run({QStringLiteral("--measure-test-sheet"), path});
+        QCOMPARE(r.code, 0);
+        const QStringList figures = r.out.trimmed().split(QLatin1Char(','));
+        QCOMPARE(figures.size(), 4);
+        const double expected[] = {0, 0, 100, 100};
+        const double tolerance[] = {0.1, 0.1, 0.03, 0.03};
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY2(std::abs(figures[i].section(QLatin1Char('='), 1).toDouble() - expected[i]) <=
+                         tolerance[i],
+                     qPrintable(r.out));
+        }
+        QVERIFY2(r.err.contains(
+                     QLatin1String("The sheet was printed with calibration dx=1.5,dy=-0.8,sx=99,sy=101")),
+                 qPrintable(r.err));
+    }
+
     // --store-calibration stores it for the queue where the dialog stores it.
     void storesTheCorrection() {
         const QString path = scan(QStringLiteral("stored.png"), 0.995, 1.004, -0.7, 0.9);
@@ -159,6 +192,9 @@ private Q_SLOTS:
                                           << "--scan-dpi goes with --measure-test-sheet.";
         QTest::newRow("store alone") << QStringList{"--dump", "--store-calibration", "lab"} << 2
                                      << "--store-calibration goes with --measure-test-sheet.";
+        QTest::newRow("standard output taken twice")
+            << QStringList{"--measure-test-sheet", "bare.bmp", "--save-as", "-"} << 2
+            << "Only one output can go to standard output";
         QTest::newRow("no such file")
             << QStringList{"--measure-test-sheet", "missing.png"} << 1 << "cannot be opened";
     }

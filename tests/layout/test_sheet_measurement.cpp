@@ -80,23 +80,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<double>("offsetTolerance");
         QTest::addColumn<double>("scaleTolerance");
+        QTest::addColumn<int>("paper");
         QTest::newRow("true printer, straight, PNG")
-            << PrinterDistortion{} << Calibration{} << ScanSetup{} << "PNG" << 0.1 << 0.03;
+            << PrinterDistortion{} << Calibration{} << ScanSetup{} << "PNG" << 0.1 << 0.03 << int(Paper::A4);
         QTest::newRow("scaled and moved, 3° askew, blurred and noised, PNG")
             << PrinterDistortion{1.01, 0.99, 2.0, -1.5, 0} << Calibration{}
-            << ScanSetup{300, 3.0, {24, 9}, {250, 330}, 120, 2, 6} << "PNG" << 0.1 << 0.03;
+            << ScanSetup{300, 3.0, {24, 9}, {250, 330}, 120, 2, 6} << "PNG" << 0.1 << 0.03 << int(Paper::A4);
         QTest::newRow("scaled and moved, −3° askew, JPEG q85")
             << PrinterDistortion{0.99, 1.008, -2.0, 1.2, 0} << Calibration{}
-            << ScanSetup{300, -3.0, {15, 26}, {250, 330}, 90, 1, 4} << "JPEG" << 0.1 << 0.03;
+            << ScanSetup{300, -3.0, {15, 26}, {250, 330}, 90, 1, 4} << "JPEG" << 0.1 << 0.03
+            << int(Paper::A4);
         QTest::newRow("printed with a calibration in effect")
             << PrinterDistortion{1.004, 0.996, 1.1, 0.7, 0} << Calibration{-0.8, 0.5, 99.5, 100.4}
-            << ScanSetup{300, 1.2, {20, 15}, {250, 330}, 60, 1, 3} << "PNG" << 0.1 << 0.03;
+            << ScanSetup{300, 1.2, {20, 15}, {250, 330}, 60, 1, 3} << "PNG" << 0.1 << 0.03 << int(Paper::A4);
         QTest::newRow("upside down on the glass")
             << PrinterDistortion{1.006, 1.002, -0.6, 1.9, 0} << Calibration{}
-            << ScanSetup{300, 181.5, {228, 318}, {250, 330}, 100, 1, 4} << "PNG" << 0.1 << 0.03;
+            << ScanSetup{300, 181.5, {228, 318}, {250, 330}, 100, 1, 4} << "PNG" << 0.1 << 0.03
+            << int(Paper::A4);
+        QTest::newRow("US Letter, askew, PNG")
+            << PrinterDistortion{0.997, 1.005, 0.9, 1.4, 0} << Calibration{}
+            << ScanSetup{300, -2.0, {12, 20}, {250, 330}, 100, 1, 4} << "PNG" << 0.1 << 0.03
+            << int(Paper::Letter);
         QTest::newRow("150 dpi, askew, JPEG q85")
             << PrinterDistortion{1.008, 0.992, 1.5, -2.0, 0} << Calibration{}
-            << ScanSetup{150, 2.0, {18, 20}, {250, 330}, 100, 1, 4} << "JPEG" << 0.2 << 0.08;
+            << ScanSetup{150, 2.0, {18, 20}, {250, 330}, 100, 1, 4} << "JPEG" << 0.2 << 0.08
+            << int(Paper::A4);
     }
     void measuresScan() {
         QFETCH(PrinterDistortion, printer);
@@ -105,7 +113,8 @@ private Q_SLOTS:
         QFETCH(QString, format);
         QFETCH(double, offsetTolerance);
         QFETCH(double, scaleTolerance);
-        const QImage scan = scanOf(printedSheet(Paper::A4, printedWith, printer, setup.dpi), setup);
+        QFETCH(int, paper);
+        const QImage scan = scanOf(printedSheet(Paper(paper), printedWith, printer, setup.dpi), setup);
         QTemporaryDir dir;
         const QString path = saved(dir, scan, qPrintable(format), format == QLatin1String("JPEG") ? 85 : -1);
         QVERIFY(!path.isEmpty());
