@@ -91,15 +91,18 @@ CalibrationScan::Outcome CalibrationScan::fromFile(QWidget* parent, const QStrin
     try {
         return {measureTestSheetFile(path), {}};
     } catch (const ScanResolutionMissing&) {
-        bool ok = false;
-        const int dpi =
-            QInputDialog::getInt(parent, QStringLiteral("Scan resolution"),
-                                 QStringLiteral("The scan does not say its resolution.\nDots per inch "
-                                                "it was scanned at:"),
-                                 ScanDpi, int(SheetMeasurement::MinDpi), 10000, 1, &ok);
-        if (!ok) {
+        QInputDialog ask(parent);
+        ask.setObjectName(QStringLiteral("ScanResolution"));
+        ask.setWindowTitle(QStringLiteral("Scan resolution"));
+        ask.setLabelText(
+            QStringLiteral("The scan does not say its resolution.\nDots per inch it was scanned at:"));
+        ask.setInputMode(QInputDialog::IntInput);
+        ask.setIntRange(int(SheetMeasurement::MinDpi), 10000);
+        ask.setIntValue(ScanDpi);
+        if (ask.exec() != QDialog::Accepted) {
             return {};
         }
+        const int dpi = ask.intValue();
         try {
             return {measureTestSheetFile(path, dpi), {}};
         } catch (const SheetMeasurementError& e) {

@@ -5,10 +5,13 @@
 #include "app/calibration_dialog.h"
 #include "app/calibration_scan.h"
 #include "platform/scanner.h"
+#include "tests/app/modal_fixture.h"
 #include "tests/layout/synthetic_scan.h"
 
 #include <cstring>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -147,6 +150,40 @@ private Q_SLOTS:
                  Calibration::fromMeasurements(measured, field(dialog, "MeasureA"), field(dialog, "MeasureB"),
                                                100, field(dialog, "MeasureD")));
         storeCalibration(printer, {});
+    }
+
+    // A scan file that does not say its resolution asks for it; cancelling that measures nothing.
+    void asksForAMissingResolution_data() {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("answered") << true;
+        QTest::newRow("cancelled") << false;
+    }
+    void asksForAMissingResolution() {
+        QFETCH(bool, answer);
+        const ScanSetup setup{200, 1.0, {20, 15}, {250, 330}, 100, 0, 0};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.bmp"));
+        QVERIFY(scanOf(printedSheet(Paper::A4, {}, {}, setup.dpi), setup).save(path, "BMP"));
+        {
+            QFile f(path); // the bitmap's pixels per metre set to 0: no resolution
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            f.seek(38);
+            f.write(QByteArray(8, '\0'));
+        }
+        CalibrationDialog dialog(QStringLiteral("scanned-printer"));
+        bool asked = false;
+        modal_fixture::whenShown(QStringLiteral("ScanResolution"), [&](QWidget* w) {
+            auto* ask = qobject_cast<QInputDialog*>(w);
+            asked = ask != nullptr;
+            if (!ask) {
+                return;
+            }
+            ask->setIntValue(200);
+            answer ? ask->accept() : ask->reject();
+        });
+        QCOMPARE(dialog.measureScanFile(path), answer);
+        QVERIFY(asked);
+        QCOMPARE(label(dialog, "CalibrationScanned").contains(QLatin1String("(200 dpi)")), answer);
     }
 
     // A picture without a test sheet changes nothing and says why.
