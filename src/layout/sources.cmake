@@ -21,5 +21,6 @@ set(PW_LAYER_SOURCES
   preview_control.h preview_control.cpp
   print_jobs.h print_jobs.cpp
   test_sheet.h test_sheet.cpp
+  scan_analysis.h scan_analysis.cpp
   sheet_measurement.h sheet_measurement.cpp
 )

@@ -195,6 +195,8 @@ private Q_SLOTS:
         QTest::newRow("standard output taken twice")
             << QStringList{"--measure-test-sheet", "bare.bmp", "--save-as", "-"} << 2
             << "Only one output can go to standard output";
+        QTest::newRow("a device, not a file") << QStringList{"--measure-test-sheet", "/dev/zero"} << 1
+                                              << "cannot be opened";
         QTest::newRow("no such file")
             << QStringList{"--measure-test-sheet", "missing.png"} << 1 << "cannot be opened";
     }
