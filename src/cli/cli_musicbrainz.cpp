@@ -2,14 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli_musicbrainz.h"
 
+#include "base/settings_file.h"
 #include "cli/program_paths.h"
 #include "cli/version.h"
 #include "pictures/picture_data.h"
 #include "pictures/picture_reader.h"
 #include "platform/qt_http_client.h"
 #include "tracks/cddb_config.h"
-
-#include <QSettings>
 
 namespace pw::cli {
 namespace {
@@ -61,7 +60,7 @@ QString userAgentVersion() {
 
 MusicBrainzSettings musicBrainzSettings() {
     MusicBrainzSettings s;
-    const QSettings user;
+    const QSettings user = userSettings();
     s.server = user.value(QStringLiteral("musicBrainzServer"), s.server).toString();
     s.coverArtServer = user.value(QStringLiteral("coverArtServer"), s.coverArtServer).toString();
     const QString cfg = paths::findConfigFile(QStringLiteral("cddb.cfg"));
