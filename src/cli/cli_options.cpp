@@ -431,8 +431,10 @@ const std::vector<CliOption>& optionTable() {
          }},
         {{QStringLiteral("paper")},
          QStringLiteral("a4|letter"),
-         QStringLiteral("The paper of --export-pdf, --export-test-sheet and --print (A4 unless given, or the "
-                        "paper the printer is set to)."),
+         QStringLiteral(
+             "The paper of --export-pdf, --export-test-sheet and --print (unless given: the local "
+             "paper from PAPERSIZE, the locale or /etc/papersize, else A4; the paper the printer is "
+             "set to)."),
          0,
          {},
          [](const QCommandLineParser& parser) {
