@@ -155,8 +155,7 @@ void musicBrainzLookup(BatchJob& job) {
     }
     if (!outcome.result) {
         // No release: nothing changes, and the run says so without failing, as the designer does.
-        job.err << outcome.message << "\n";
-        job.err.flush();
+        job.note(outcome.message);
         return;
     }
     const QStringList pictureErrors = readFetchedPictures(*outcome.result);
@@ -164,9 +163,8 @@ void musicBrainzLookup(BatchJob& job) {
         throw Error(pictureErrors.join(QLatin1Char('\n')));
     }
     for (const QString& note : outcome.result->notes) {
-        job.err << note << "\n";
+        job.note(note);
     }
-    job.err.flush();
     const DiscLookupResult& result = *outcome.result;
     job.edit(QStringLiteral("Titles from MusicBrainz"), [&result](CoverDocument& d) { applyDiscLookup(d, result); });
 }
