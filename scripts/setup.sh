@@ -37,6 +37,8 @@ if [ "$mode" = check ]; then
     cups printer-driver-cups-pdf
     # SANE's "test" scanner for the scanner tests; ImageMagick as the second reader of the bitmap tests
     libsane1 imagemagick
+    # the paper of the user's locale: the tests read it from en_US.UTF-8 (US Letter)
+    locales
   )
 fi
 
@@ -56,6 +58,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "${PW_APT_CLEAN:-0}" = 1 ]; then
     $SUDO apt-get clean
   fi
+fi
+
+# The locale whose paper the tests read, generated once (a second run finds it and does nothing).
+if [ "$mode" = check ] && ! locale -a 2>/dev/null | grep -qix 'en_US\.utf-\?8'; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO sed -i 's/^# *\(en_US\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^en_US\.UTF-8 UTF-8' /etc/locale.gen || echo 'en_US.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi
 
 build_dir="$1"; shift

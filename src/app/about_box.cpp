@@ -6,7 +6,7 @@
 #include "app/scrolling_credits.h"
 #include "app/splash_window.h"
 #include "app/url_label.h"
-#include "base/regular_file.h"
+#include "base/settings_file.h"
 #include "cli/string_table.h"
 #include "cli/version.h"
 
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
-#include <QSettings>
 
 namespace pw {
 namespace {
@@ -27,7 +26,7 @@ constexpr QSize ClientSize(366, 177);
 
 // A setting, or its default where the settings files cannot be read safely.
 QString setting(const QString& key, const QString& fallback) {
-    return settingsFilesAreSafe() ? QSettings().value(key, fallback).toString() : fallback;
+    return userSettingsUsable() ? userSettings().value(key, fallback).toString() : fallback;
 }
 
 QString homePage() {

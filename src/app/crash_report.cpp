@@ -5,8 +5,8 @@
 #include "cli/program_paths.h"
 
 #include "base/ansi_text.h"
-#include "base/regular_file.h"
 #include "base/error.h"
+#include "base/settings_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,6 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QSysInfo>
 
 namespace pw::crash {
@@ -121,10 +120,10 @@ QString writeLog(const QStringList& candidates, const QByteArray& bytes) {
 
 QString supportMail() {
     const QString fallback = QStringLiteral("support@platterwise.org");
-    if (!settingsFilesAreSafe()) {
+    if (!userSettingsUsable()) {
         return fallback;
     }
-    const QSettings settings;
+    const QSettings settings = userSettings();
     return settings.value(QStringLiteral("supportMail"), fallback).toString();
 }
 

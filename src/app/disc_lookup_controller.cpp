@@ -2,15 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "app/disc_lookup_controller.h"
 
-#include "cli/cli_musicbrainz.h"
 #include "app/main_window.h"
 #include "app/release_dialog.h"
 #include "app/track_editor.h"
+#include "base/settings_file.h"
+#include "cli/cli_musicbrainz.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QStatusBar>
 
 namespace pw {
@@ -60,7 +60,7 @@ void DiscLookupController::buildControls(QWidget* page) {
 }
 
 DiscLookupOptions DiscLookupController::startingOptions() const {
-    const QSettings s;
+    const QSettings s = userSettings();
     const CoverDocument& doc = m_window.document();
     DiscLookupOptions o;
     o.setTitle = doc.titleText.isEmpty() || s.value(TitleKey, false).toBool();
@@ -71,7 +71,7 @@ DiscLookupOptions DiscLookupController::startingOptions() const {
 }
 
 void DiscLookupController::rememberOptions(const DiscLookupOptions& options, bool pictures) const {
-    QSettings s;
+    QSettings s = userSettings();
     s.setValue(TitleKey, options.setTitle);
     s.setValue(SubtitleKey, options.setSubtitle);
     if (pictures) {

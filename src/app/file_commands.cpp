@@ -4,10 +4,11 @@
 
 #include "app/main_window.h"
 #include "app/recent_covers.h"
-#include "app/user_settings.h"
 #include "app/unsaved_changes.h"
+#include "app/user_settings.h"
 #include "base/ansi_text.h"
 #include "document/cover_file.h"
+#include "document/cover_file_name.h"
 #include "document/document_fields.h"
 
 #include <atomic>
@@ -40,7 +41,9 @@ QStringList FileCommands::saveFilters() {
 }
 
 QStringList FileCommands::openFilters() {
-    return saveFilters() << QStringLiteral("Všechny soubory aplikace (*.pwx *.plw *.plw.comp)");
+    // The loader tells a compressed file by its content, whatever its name: the last type opens any file.
+    return saveFilters() << QStringLiteral("Všechny soubory aplikace (*.pwx *.plw *.plw.comp)")
+                         << QStringLiteral("All files (*)");
 }
 
 void FileCommands::SaveDialog1TypeChange(QFileDialog& dialog, int typeIndex) {
@@ -67,7 +70,18 @@ std::optional<FileCommands::SaveChoice> FileCommands::showSaveDialog(const QStri
         dialog.setDirectory(folder);
     }
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        SaveDialog1TypeChange(dialog, int(saveFilters().indexOf(filter)));
+        const int type = int(saveFilters().indexOf(filter));
+        SaveDialog1TypeChange(dialog, type);
+        // The typed name takes the extension of the chosen kind ("x.pwx" becomes "x.plw.comp", not the
+        // "x.comp" that no open filter shows).
+        if (const QStringList typed = dialog.selectedFiles(); typed.size() == 1) {
+            const QString name = QFileInfo(typed.front()).fileName();
+            const QString wanted =
+                coverFileNameForType(name, type == 1 ? SaveType::Compressed : SaveType::Plain);
+            if (!name.isEmpty() && wanted != name) {
+                dialog.selectFile(wanted);
+            }
+        }
     });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

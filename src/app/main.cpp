@@ -34,7 +34,8 @@ void batchMessageHandler(QtMsgType type, const QMessageLogContext& context, cons
     if (type != QtFatalMsg && (message.startsWith(QLatin1String("QStandardPaths:")) || batchQuiet)) {
         return;
     }
-    std::fprintf(stderr, "platterwise: %s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    QTextStream err(stderr);
+    pw::cli::writeMessage(err, qFormatLogMessage(type, context, message));
 }
 
 const char* const NoDisplayMessage =

@@ -9,10 +9,11 @@
 #include "app/user_settings.h"
 #include "layout/bleed.h"
 #include "layout/composition.h"
+#include "layout/local_paper.h"
 #include "layout/print_jobs.h"
 #include "layout/test_sheet.h"
-#include "printing/print_layout.h"
 #include "platform/busy_cursor.h"
+#include "printing/print_layout.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -165,9 +166,11 @@ void PrintCommand::exportComposed(ComposedPages& pages) {
     if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".pdf");
     }
+    const Paper paper = m_pdfPaper.value_or(localPaper().paper);
+    m_pdfPaper.reset();
     try {
         BusyCursor busy;
-        exportPdf(pages, path, pages.inlayPrint);
+        exportPdf(pages, path, pages.inlayPrint, 600, SheetOptions{paper, {}});
     } catch (const std::exception& e) {
         m_form.commandFailed(CommandFailure::from(e));
         return;
@@ -186,8 +189,14 @@ bool PrintCommand::showPrintDialog(QPrinter& printer) {
 QString PrintCommand::showPdfDialog() {
     const QFileInfo doc(m_form.document().fileName);
     const QString suggested = doc.dir().filePath(doc.completeBaseName() + QStringLiteral(".pdf"));
-    return QFileDialog::getSaveFileName(&m_form, QStringLiteral("Export PDF"), suggested,
-                                        QStringLiteral("PDF files (*.pdf)"));
+    // The paper is offered as the file type, the user's local paper first chosen.
+    const QStringList types{QStringLiteral("PDF files, A4 paper (*.pdf)"),
+                            QStringLiteral("PDF files, Letter paper (*.pdf)")};
+    QString chosen = types.value(localPaper().paper == Paper::Letter ? 1 : 0);
+    const QString path = QFileDialog::getSaveFileName(&m_form, QStringLiteral("Export PDF"), suggested,
+                                                      types.join(QStringLiteral(";;")), &chosen);
+    m_pdfPaper = chosen == types.at(1) ? Paper::Letter : Paper::A4;
+    return path;
 }
 
 bool PrintCommand::offerPdfInstead() {

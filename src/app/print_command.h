@@ -2,8 +2,11 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
+#include "layout/paper.h"
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -72,6 +75,7 @@ private:
     QAction* m_calibration = nullptr;
     QAction* m_bleed = nullptr;
     std::unique_ptr<QPrinter> m_printer;
+    std::optional<Paper> m_pdfPaper; // the paper chosen in the PDF dialog; the local paper otherwise
 };
 
 } // namespace pw

@@ -4,25 +4,23 @@
 
 #include "app/main_window.h"
 #include "app/print_command.h"
-#include "base/regular_file.h"
+#include "base/settings_file.h"
 #include "layout/bleed.h"
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace pw::settings {
 namespace {
 
 QSettings store() {
-    return QSettings(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+    return userSettings();
 }
 
 // A settings file that is a pipe, a device or far too large is left alone: the window comes up with
 // the defaults and nothing is remembered.
 bool usable() {
-    static const bool safe = settingsFilesAreSafe(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
-    return safe;
+    return userSettingsUsable();
 }
 
 QString folderKey(FolderKind kind) {

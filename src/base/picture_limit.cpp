@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "base/picture_limit.h"
 
-#include "base/regular_file.h"
+#include "base/settings_file.h"
 
 #include <atomic>
-#include <QSettings>
 
 namespace pw {
 
@@ -17,8 +16,8 @@ std::atomic<qint64> g_override{0};
 qint64 fromSettings() {
     static const qint64 pixels = [] {
         bool ok = false;
-        const qint64 mp = settingsFilesAreSafe()
-                              ? QSettings().value(QStringLiteral("pictures/maxMegapixels")).toLongLong(&ok)
+        const qint64 mp = userSettingsUsable()
+                              ? userSettings().value(QStringLiteral("pictures/maxMegapixels")).toLongLong(&ok)
                               : 0;
         return (ok && mp > 0 && mp <= 4000 ? mp : DefaultMegapixels) * 1'000'000;
     }();

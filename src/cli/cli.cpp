@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli.h"
 
+#include "base/standard_error.h"
+#include "cli/cli_help.h"
 #include "cli/cli_merge.h"
 #include "cli/cli_pipes.h"
 #include "cli/cli_print.h"
@@ -22,22 +24,11 @@ bool isBatchInvocation(const QStringList& args) {
     return !(own.size() == 1 && !own.front().startsWith(QLatin1Char('-')));
 }
 
-void BatchJob::warn(const QString& text) {
-    if (!quiet) {
-        err << MessagePrefix << "warning: ";
-        if (nameFields.contains(QStringLiteral("row"))) {
-            err << "row " << nameFields.value(QStringLiteral("row")) << ": ";
-        }
-        err << text << "\n";
-        err.flush();
-    }
-}
-
 namespace {
 
 // A message for the terminal: control characters but the line ends and tab written out as \xNN
 // (\uNNNN for C1), so that text from a file or a server can neither retitle nor clear the user's
-// terminal. The designed JPEG message holds "\n\r", which stays as it is.
+// terminal. Line ends are handled by writeMessage, which calls this for each line.
 QString terminalSafe(const QString& text) {
     QString safe;
     safe.reserve(text.size());
@@ -52,6 +43,12 @@ QString terminalSafe(const QString& text) {
         }
     }
     return safe;
+}
+
+QString rowLead(const QHash<QString, QString>& nameFields) {
+    return nameFields.contains(QStringLiteral("row"))
+               ? QStringLiteral("row %1: ").arg(nameFields.value(QStringLiteral("row")))
+               : QString();
 }
 
 void buildParser(QCommandLineParser& parser) {
@@ -71,18 +68,48 @@ void buildParser(QCommandLineParser& parser) {
     }
 }
 
+void usageError(QTextStream& err, const QString& text) {
+    writeMessage(err, text);
+    writeMessage(err, QStringLiteral("Try 'platterwise --help'."));
+}
+
 } // namespace
+
+void writeMessage(QTextStream& err, const QString& text, const QString& lead) {
+    const std::lock_guard lock(standardErrorLock());
+    QString plain = text;
+    plain.remove(QLatin1Char('\r'));
+    QStringList lines = plain.split(QLatin1Char('\n'));
+    while (lines.size() > 1 && lines.back().trimmed().isEmpty()) {
+        lines.removeLast();
+    }
+    for (const QString& line : lines) {
+        err << MessagePrefix << terminalSafe(lead + line) << "\n";
+    }
+    err.flush();
+}
+
+void BatchJob::warn(const QString& text) {
+    if (!quiet) {
+        writeMessage(err, text, QStringLiteral("warning: ") + rowLead(nameFields));
+    }
+}
+
+void BatchJob::note(const QString& text) {
+    if (!quiet) {
+        writeMessage(err, text, rowLead(nameFields));
+    }
+}
 
 int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     buildParser(parser);
     if (!parser.parse(withOptionalPrinter(args))) {
-        err << MessagePrefix << parser.errorText() << "\n"
-            << "Try 'platterwise --help'.\n";
+        usageError(err, parser.errorText());
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        out << parser.helpText();
+        out << helpText();
         return 0;
     }
     if (parser.isSet(QStringLiteral("version"))) {
@@ -91,14 +118,13 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        err << MessagePrefix << "Only one cover file may be given.\nTry 'platterwise --help'.\n";
+        usageError(err, QStringLiteral("Only one cover file may be given."));
         return 2;
     }
 
     for (const CliOption& o : optionTable()) {
         if (!o.valueName.isEmpty() && !o.repeatable && parser.values(o.names.front()).size() > 1) {
-            err << MessagePrefix << "--" << o.names.front() << " may be given only once.\n"
-                << "Try 'platterwise --help'.\n";
+            usageError(err, QStringLiteral("--%1 may be given only once.").arg(o.names.front()));
             return 2;
         }
     }
@@ -124,7 +150,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (!files.isEmpty()) {
             loadCoverFileOrInput(job, files.front());
             for (const QString& note : session.loadNotes()) {
-                err << MessagePrefix << terminalSafe(QStringLiteral("note: %1: %2").arg(files.front(), note)) << "\n";
+                writeMessage(err, QStringLiteral("note: %1: %2").arg(files.front(), note));
             }
         }
         if (parser.isSet(QStringLiteral("merge"))) {
@@ -134,22 +160,21 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
             step->run(job);
         }
     } catch (const UsageError& e) {
-        err << MessagePrefix << terminalSafe(e.message()) << "\n"
-            << "Try 'platterwise --help'.\n";
+        usageError(err, e.message());
         return 2;
     } catch (const AlbumChoiceNeeded& e) {
         err << terminalSafe(e.message()) << "\n";
         return 3;
     } catch (const std::exception& e) {
-        err << MessagePrefix << terminalSafe(errorMessage(e)) << "\n";
+        writeMessage(err, errorMessage(e));
         return 1;
     }
     out.flush();
     if (out.status() != QTextStream::Ok) {
         // The reader of standard output went away (a closed pipe) or the disk is full.
         const auto* file = qobject_cast<const QFileDevice*>(out.device());
-        err << MessagePrefix << "Cannot write to standard output. "
-            << (file ? file->errorString() : QStringLiteral("Write error")) << "\n";
+        writeMessage(err, QStringLiteral("Cannot write to standard output. ") +
+                              (file ? file->errorString() : QStringLiteral("Write error")));
         return 1;
     }
     return 0;

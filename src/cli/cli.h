@@ -43,6 +43,8 @@ struct BatchJob {
     QString outputPath(const QString& option) const;
     // One warning line on standard error, unless --quiet.
     void warn(const QString& text);
+    // A line that tells what happened without being an error or a warning, unless --quiet.
+    void note(const QString& text);
 
     const CoverDocument& doc() const { return session.document(); }
     // Changes the document; an error thrown by `change` changes nothing and ends the run.
@@ -59,6 +61,12 @@ struct BatchJob {
 
 // The start of every error and warning line.
 inline constexpr char MessagePrefix[] = "platterwise: ";
+
+// The one way a message reaches standard error: every line of `text` starts with MessagePrefix and
+// then `lead` (such as "warning: "); carriage returns are dropped (the designed JPEG messages hold
+// "\n\r") and control characters of outside text are written out, so that a line can neither start
+// without the prefix nor move the terminal's cursor.
+void writeMessage(QTextStream& err, const QString& text, const QString& lead = {});
 
 // One entry of the option table. Options with a `run` step act, in `order`, when given; the others
 // (without `run`) only modify the option that reads them.

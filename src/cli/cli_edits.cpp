@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli_edits.h"
 
+#include "base/picture_limit.h"
 #include "cli/cli_pipes.h"
 #include "document/document_json.h"
 #include "pictures/picture_reader.h"
@@ -42,11 +43,19 @@ TrackSetting trackSetting(const QString& value) {
 PictureSlot readPictureSlot(const QString& path) {
     CoverDocument scratch;
     try {
-        loadPictureFile(scratch, Side::Front, path);
+        loadPictureArgument(scratch, Side::Front, path);
     } catch (const std::exception& e) {
         throw Error(pictureErrorText(e), errorTypeName(e));
     }
     return scratch.picture(Side::Front);
+}
+
+void loadPictureArgument(CoverDocument& doc, Side side, const QString& path) {
+    const ReadableFile file(path, maxPicturePixels() * 4 + 1024 * 1024);
+    loadPictureFile(doc, side, file.path());
+    if (file.path() != path) {
+        doc.picture(side).pictureSource = path; // what the user named, not the working copy
+    }
 }
 
 void applyTrackFile(BatchJob& job) {
@@ -74,7 +83,7 @@ void applyTrackSettings(BatchJob& job) {
 
 void applyJsonFile(BatchJob& job) {
     const QString path = job.parser.value(QStringLiteral("apply-json"));
-    const QDir base = path == QLatin1String("-") ? QDir::current() : QFileInfo(path).absoluteDir();
+    const QDir base = inputBaseDir(path);
     const QByteArray json = readInputFile(path);
     job.edit(QStringLiteral("Apply JSON"), [&](CoverDocument& d) {
         applyDocumentJson(d, json, [&base](const QString& picture) {

@@ -2,9 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli_merge.h"
 
+#include "base/csv_reader.h"
+#include "base/standard_error.h"
 #include "cli/cli_edits.h"
 #include "cli/cli_pipes.h"
-#include "base/csv_reader.h"
 #include "document/document_fields.h"
 #include "pictures/picture_slots.h"
 #include "tracks/track_file.h"
@@ -147,11 +148,12 @@ public:
 
     void rowDone(qsizetype index, const QString& out, const QString& err, const QString& failure) {
         const std::lock_guard lock(m_mutex);
+        const std::lock_guard errLock(standardErrorLock());
         m_job.err << err;
         if (!failure.isEmpty()) {
             ++m_failed;
             clearProgress();
-            m_job.err << MessagePrefix << "row " << (index + 1) << ": " << failure << "\n";
+            writeMessage(m_job.err, failure, QStringLiteral("row %1: ").arg(index + 1));
         }
         m_outputs[size_t(index)] = out;
         while (m_nextOut < m_rows && m_outputs[size_t(m_nextOut)]) {
@@ -169,9 +171,13 @@ public:
     }
 
     int finish() {
+        const std::lock_guard errLock(standardErrorLock());
         clearProgress();
         if (!m_job.quiet || m_failed > 0) {
-            m_job.err << m_rows << (m_rows == 1 ? " cover, " : " covers, ") << m_failed << " failed\n";
+            writeMessage(m_job.err, QStringLiteral("%1 %2, %3 failed")
+                                        .arg(m_rows)
+                                        .arg(m_rows == 1 ? QStringLiteral("cover") : QStringLiteral("covers"))
+                                        .arg(m_failed));
         }
         m_job.err.flush();
         return m_failed > 0 ? 1 : 0;
@@ -254,7 +260,7 @@ int runMerge(BatchJob& job, const std::vector<const CliOption*>& steps) {
     }
     const QList<Column> columns = readHeader(records.takeFirst().fields, job);
     checkOutputNames(job.parser, columns, records);
-    const QDir base = csvPath == QLatin1String("-") ? QDir::current() : QFileInfo(csvPath).absoluteDir();
+    const QDir base = inputBaseDir(csvPath);
 
     std::vector<const CliOption*> outputs;
     for (const CliOption* step : steps) {

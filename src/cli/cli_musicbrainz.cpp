@@ -2,14 +2,13 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli_musicbrainz.h"
 
+#include "base/settings_file.h"
 #include "cli/program_paths.h"
 #include "cli/version.h"
 #include "pictures/picture_data.h"
 #include "pictures/picture_reader.h"
 #include "platform/qt_http_client.h"
 #include "tracks/cddb_config.h"
-
-#include <QSettings>
 
 namespace pw::cli {
 namespace {
@@ -61,7 +60,7 @@ QString userAgentVersion() {
 
 MusicBrainzSettings musicBrainzSettings() {
     MusicBrainzSettings s;
-    const QSettings user;
+    const QSettings user = userSettings();
     s.server = user.value(QStringLiteral("musicBrainzServer"), s.server).toString();
     s.coverArtServer = user.value(QStringLiteral("coverArtServer"), s.coverArtServer).toString();
     const QString cfg = paths::findConfigFile(QStringLiteral("cddb.cfg"));
@@ -156,8 +155,7 @@ void musicBrainzLookup(BatchJob& job) {
     }
     if (!outcome.result) {
         // No release: nothing changes, and the run says so without failing, as the designer does.
-        job.err << outcome.message << "\n";
-        job.err.flush();
+        job.note(outcome.message);
         return;
     }
     const QStringList pictureErrors = readFetchedPictures(*outcome.result);
@@ -165,9 +163,8 @@ void musicBrainzLookup(BatchJob& job) {
         throw Error(pictureErrors.join(QLatin1Char('\n')));
     }
     for (const QString& note : outcome.result->notes) {
-        job.err << note << "\n";
+        job.note(note);
     }
-    job.err.flush();
     const DiscLookupResult& result = *outcome.result;
     job.edit(QStringLiteral("Titles from MusicBrainz"), [&result](CoverDocument& d) { applyDiscLookup(d, result); });
 }

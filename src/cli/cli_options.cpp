@@ -101,7 +101,7 @@ void loadPictures(BatchJob& job) {
     auto readFiles = [&] {
         for (std::size_t i; (i = next++) < reads.size();) {
             try {
-                loadPictureFile(reads[i].scratch, reads[i].side, reads[i].path);
+                loadPictureArgument(reads[i].scratch, reads[i].side, reads[i].path);
             } catch (...) {
                 reads[i].failure = std::current_exception();
             }
@@ -256,7 +256,8 @@ const std::vector<CliOption>& optionTable() {
          true},
         {{QStringLiteral("musicbrainz")},
          QStringLiteral("DEVICE"),
-         QStringLiteral("Name the tracks from MusicBrainz with the disc in DEVICE (a drive or a disc image)."),
+         QStringLiteral(
+             "Name the tracks from MusicBrainz with the disc in DEVICE (a drive or a disc image)."),
          156,
          musicBrainzLookup,
          checkMusicBrainzOptions},
@@ -286,8 +287,9 @@ const std::vector<CliOption>& optionTable() {
          checkMusicBrainzOptions},
         {{QStringLiteral("set-title")},
          {},
-         QStringLiteral("With --musicbrainz or --cd-text: the album title into the title, the artist into the "
-                        "subtitle."),
+         QStringLiteral(
+             "With --musicbrainz or --cd-text: the album title into the title, the artist into the "
+             "subtitle."),
          156,
          {},
          checkCdTextOptions},
@@ -318,9 +320,10 @@ const std::vector<CliOption>& optionTable() {
          applyJsonFile},
         {{QStringLiteral("fit")},
          QStringLiteral("SIDE=MODE"),
-         QStringLiteral("Fit the picture of a side to its box: stretch (as designed), fill (cover the box, "
-                        "centred, the overflow cropped) or fit (inside the box, centred, on the side's colour); "
-                        "repeatable for different sides."),
+         QStringLiteral(
+             "Fit the picture of a side to its box: stretch (as designed), fill (cover the box, "
+             "centred, the overflow cropped) or fit (inside the box, centred, on the side's colour); "
+             "repeatable for different sides."),
          190,
          fitPictures,
          checkFitArguments,
@@ -334,9 +337,10 @@ const std::vector<CliOption>& optionTable() {
          true},
         {{QStringLiteral("merge")},
          QStringLiteral("DATA.csv"),
-         QStringLiteral("Make one cover per row of a CSV file whose header names document fields, picture.front, "
-                        "picture.back, picture.inlay and tracks; output names are patterns such as "
-                        "cover-{row}.pdf or {titleText}.pdf."),
+         QStringLiteral(
+             "Make one cover per row of a CSV file whose header names document fields, picture.front, "
+             "picture.back, picture.inlay and tracks; output names are patterns such as "
+             "cover-{row}.pdf or {titleText}.pdf."),
          0,
          {}},
         {{QStringLiteral("quiet")}, {}, QStringLiteral("Print no warnings, progress or summary."), 0, {}},
@@ -421,8 +425,9 @@ const std::vector<CliOption>& optionTable() {
          checkStoreCalibration},
         {{QStringLiteral("print")},
          QStringLiteral("PRINTER"),
-         QStringLiteral("Print as the Print command does, without the dialog, on the named print queue "
-                        "(the default queue when PRINTER is left out), with that printer's stored calibration."),
+         QStringLiteral(
+             "Print as the Print command does, without the dialog, on the named print queue "
+             "(the default queue when PRINTER is left out), with that printer's stored calibration."),
          250,
          printOption,
          checkPrint},
@@ -452,8 +457,10 @@ const std::vector<CliOption>& optionTable() {
          }},
         {{QStringLiteral("paper")},
          QStringLiteral("a4|letter"),
-         QStringLiteral("The paper of --export-pdf, --export-test-sheet and --print (A4 unless given, or the "
-                        "paper the printer is set to)."),
+         QStringLiteral(
+             "The paper of --export-pdf, --export-test-sheet and --print (unless given: the local "
+             "paper from PAPERSIZE, the locale or /etc/papersize, else A4; the paper the printer is "
+             "set to)."),
          0,
          {},
          [](const QCommandLineParser& parser) {

@@ -6,8 +6,12 @@
 #include "document/cover_file.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pw::cli {
@@ -63,13 +67,89 @@ void copyToStandardOutput(const QString& file) {
     }
 }
 
+// Reads a pipe to its end, `sink` taking each piece; more than `maxBytes` is an error naming the limit.
+// The pipe is opened without waiting for a writer: one that no program writes into (a FIFO nobody
+// feeds) ends at once, and is refused as it was before pipes were read.
+void readPipe(const QString& path, qint64 maxBytes, const std::function<void(const char*, qint64)>& sink) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        throw FileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, qt_error_string(errno)));
+    }
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    // A writer that is there may take its time: from here on the reads wait for its data.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    char buffer[65536];
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw FileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, qt_error_string(errno)));
+        }
+        if (n == 0 && total == 0) {
+            throw FileError(
+                QStringLiteral("\"%1\" is not a regular file, and no data came through it.").arg(path));
+        }
+        if (n == 0) {
+            return;
+        }
+        total += n;
+        if (total > maxBytes) {
+            throw FileError(
+                QStringLiteral("\"%1\" carries more than %2 MB, more than Platterwise reads from it.")
+                    .arg(path)
+                    .arg(maxBytes / (1024 * 1024)));
+        }
+        sink(buffer, n);
+    }
+}
+
 } // namespace
+
+bool isPipe(const QString& path) {
+    struct stat st {};
+    return path != Standard && ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+QDir inputBaseDir(const QString& path) {
+    return path == Standard || isPipe(path) ? QDir::current() : QFileInfo(path).absoluteDir();
+}
+
+ReadableFile::ReadableFile(const QString& path, qint64 maxBytes) : m_path(path) {
+    if (!isPipe(path)) {
+        return;
+    }
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid()) {
+        throw FileError(QStringLiteral("Cannot create a working folder. %1").arg(m_dir->errorString()));
+    }
+    m_path = m_dir->filePath(QStringLiteral("input"));
+    QFile copy(m_path);
+    if (!copy.open(QIODevice::WriteOnly)) {
+        throw FileError(QStringLiteral("Cannot create file \"%1\". %2").arg(m_path, copy.errorString()));
+    }
+    readPipe(path, maxBytes, [&copy, this](const char* data, qint64 n) {
+        if (copy.write(data, n) != n) {
+            throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, copy.errorString()));
+        }
+    });
+    if (!copy.flush()) {
+        throw FileError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, copy.errorString()));
+    }
+}
 
 QByteArray readInputFile(const QString& path) {
     if (path == Standard) {
         return readStandardInput();
     }
     requireNameOfItsOwn(path);
+    if (isPipe(path)) {
+        QByteArray bytes;
+        readPipe(path, MaxStreamedTextBytes, [&bytes](const char* data, qint64 n) { bytes.append(data, n); });
+        return bytes;
+    }
     requireRegularFile(path);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {

@@ -7,6 +7,7 @@
 #include "layout/bleed.h"
 #include "layout/calibration.h"
 #include "layout/composition.h"
+#include "layout/local_paper.h"
 #include "layout/print_jobs.h"
 #include "layout/test_sheet.h"
 
@@ -77,9 +78,11 @@ double givenBleed(const QCommandLineParser& parser) {
     return mm;
 }
 
-// A file output: the paper asked for (A4 unless asked), no correction unless --calibration gives one.
+// A file output: the paper asked for (the user's local paper unless asked), no correction unless
+// --calibration gives one.
 SheetOptions fileOptions(const QCommandLineParser& parser) {
-    return {givenPaper(parser).value_or(Paper::A4), givenCalibration(parser).value_or(Calibration{})};
+    return {givenPaper(parser).value_or(localPaper().paper),
+            givenCalibration(parser).value_or(Calibration{})};
 }
 
 // A print queue: what the run asks for; the queue's own paper and stored calibration otherwise.

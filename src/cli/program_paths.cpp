@@ -14,7 +14,8 @@ namespace pw::paths {
 
 namespace {
 
-const QString AppFolder = QStringLiteral("platterwise");
+// The user's folders of the program, named as the settings file's folder (~/.config/Platterwise).
+const QString AppFolder = QStringLiteral("Platterwise");
 
 // An XDG base directory variable counts only when it holds an absolute path.
 QString xdgVariable(const char* name) {

@@ -38,12 +38,13 @@ QString dataFile(const QString& relativePath);
 // not exist yet. Read for configuration files put there by earlier versions.
 QString userDataDir();
 
-// The user's state folder: $XDG_STATE_HOME/platterwise, by default ~/.local/state/platterwise (in Qt's
-// test mode ~/.qttest/state/platterwise). It may not exist yet.
+// The user's state folder: $XDG_STATE_HOME/Platterwise, by default ~/.local/state/Platterwise (in Qt's
+// test mode ~/.qttest/state/Platterwise). It may not exist yet.
 QString userStateDir();
 
-// The configuration folders after the program's folder, in order: $XDG_CONFIG_HOME/platterwise
-// (~/.config/platterwise), then platterwise in each of $XDG_CONFIG_DIRS (/etc/xdg/platterwise).
+// The configuration folders after the program's folder, in order: $XDG_CONFIG_HOME/Platterwise
+// (~/.config/Platterwise, beside the settings file), then Platterwise in each of $XDG_CONFIG_DIRS
+// (/etc/xdg/Platterwise).
 QStringList configDirs();
 
 // The places a configuration file such as "cddb.cfg" or "language.txt" is looked for, in order: the

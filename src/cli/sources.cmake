@@ -15,6 +15,7 @@ set(PW_LAYER_SOURCES
   cli_merge.h cli_merge.cpp
   cli_qt_options.h cli_qt_options.cpp
   cli_manpage.h cli_manpage.cpp
+  cli_help.h cli_help.cpp
   version.h version.cpp
   program_paths.h program_paths.cpp
   pe_resources.h pe_resources.cpp

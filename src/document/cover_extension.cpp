@@ -4,6 +4,7 @@
 
 #include "base/byte_io.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pw::coverext {
@@ -27,8 +28,10 @@ struct EntryKind {
     const char* what; // named in notes
 };
 
+// Only a cover with a track left out of the listing needs the entry: a file without it prints every
+// track, so a designed file whose tracks are all printed saves back byte for byte.
 std::optional<QByteArray> writePrintFlags(const CoverDocument& doc) {
-    if (doc.tracks.isEmpty()) {
+    if (std::all_of(doc.tracks.cbegin(), doc.tracks.cend(), [](const TrackEntry& t) { return t.print; })) {
         return std::nullopt;
     }
     QByteArray data = leI32(std::int32_t(doc.tracks.size()));

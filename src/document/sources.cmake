@@ -14,4 +14,5 @@ set(PW_LAYER_SOURCES
   cover_format.h cover_format.cpp
   mapped_file.h mapped_file.cpp
   cover_file.h cover_file.cpp
+  cover_file_name.h cover_file_name.cpp
 )

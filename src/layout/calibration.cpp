@@ -2,10 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "layout/calibration.h"
 
-#include "base/regular_file.h"
+#include "base/settings_file.h"
 
 #include <cmath>
-#include <QSettings>
 #include <QStringList>
 #include <QUrl>
 #include <tuple>
@@ -37,9 +36,7 @@ void checkScale(const char* key, double v) {
 
 // The user's settings file is read only when it is a plain file of a sane size (as the window's are).
 bool settingsUsable() {
-    static const bool safe =
-        settingsFilesAreSafe(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
-    return safe;
+    return userSettingsUsable();
 }
 
 QString settingsKey(const QString& printer) {
@@ -153,7 +150,7 @@ Calibration storedCalibration(const QString& printer) {
     if (printer.isEmpty() || !settingsUsable()) {
         return {}; // a file, not a printer; or settings that are not read
     }
-    const QSettings s(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+    const QSettings s = userSettings();
     const QString text = s.value(settingsKey(printer)).toString();
     if (text.isEmpty()) {
         return {};
@@ -170,7 +167,7 @@ void storeCalibration(const QString& printer, const Calibration& calibration) {
     if (!settingsUsable()) {
         return;
     }
-    QSettings s(QStringLiteral("Platterwise"), QStringLiteral("Platterwise"));
+    QSettings s = userSettings();
     if (calibration.isIdentity()) {
         s.remove(settingsKey(printer));
     } else {

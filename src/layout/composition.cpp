@@ -54,10 +54,12 @@ BoxAlignment boxAlignment(TextAlignment a) {
     }
 }
 
-void setTitleBox(LayoutBox& box, const QString& text, const QString& font, int size, WinColor color,
-                 TextAlignment alignment) {
+// The "B" toggle of the title or subtitle page decides the weight: on bold, off regular.
+void setTitleBox(LayoutBox& box, const QString& text, const QString& font, int size, bool bold,
+                 WinColor color, TextAlignment alignment) {
     box.font.color = toQColor(color);
     box.font.size = size;
+    box.font.bold = bold;
     box.font.name = font;
     box.alignment = boxAlignment(alignment);
     box.text = text;
@@ -155,10 +157,11 @@ ComposedPages Composition::compose(const CoverDocument& doc, double bleedMm) {
 void Composition::composeTitles(TLightRep& page, const CoverDocument& doc) {
     LayoutBox& title = page.box(FrontBackBox::LRItem13);
     LayoutBox& subtitle = page.box(FrontBackBox::LRItem14);
-    setTitleBox(title, doc.titleText, doc.titleFont, doc.titleSize, doc.titleColor, doc.titleAlignment);
+    setTitleBox(title, doc.titleText, doc.titleFont, doc.titleSize, doc.titleBold, doc.titleColor,
+                doc.titleAlignment);
     subtitle.top = title.top + title.height;
-    setTitleBox(subtitle, doc.subtitleText, doc.subtitleFont, doc.subtitleSize, doc.subtitleColor,
-                doc.subtitleAlignment);
+    setTitleBox(subtitle, doc.subtitleText, doc.subtitleFont, doc.subtitleSize, doc.subtitleBold,
+                doc.subtitleColor, doc.subtitleAlignment);
 }
 
 void Composition::composeListing(ComposedPages& pages, const CoverDocument& doc) {

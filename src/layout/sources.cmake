@@ -16,6 +16,7 @@ set(PW_LAYER_SOURCES
   text_fit.h text_fit.cpp
   calibration.h calibration.cpp
   paper.h
+  local_paper.h local_paper.cpp
   bleed.h bleed.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp

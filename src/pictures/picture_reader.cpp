@@ -7,6 +7,7 @@
 #include "base/regular_file.h"
 #include "document/bmp_reader.h"
 #include "document/mapped_file.h"
+#include "pictures/library_warnings.h"
 #include "platform/jpeg_decoder.h"
 
 #include <QBuffer>
@@ -75,6 +76,7 @@ Kind kindOf(QByteArrayView bytes) {
 // Everything else Qt reads (PNG, GIF, ...), with its allocation limit raised to the picture limit the
 // other readers use and the declared size checked first.
 QImage readOther(const QString& path, QByteArrayView bytes) {
+    const LibraryWarningsMuted muted; // the outcome is the read's result or its error
     QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -122,7 +124,11 @@ QImage readBytes(const QString& path, QByteArrayView bytes) {
         QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        if (QImageReader(&buffer).format().isEmpty()) {
+        const bool noOtherFormat = [&buffer] {
+            const LibraryWarningsMuted muted;
+            return QImageReader(&buffer).format().isEmpty();
+        }();
+        if (noOtherFormat) {
             return decodeJpeg(bytes);
         }
     }

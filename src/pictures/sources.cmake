@@ -3,6 +3,7 @@
 # src/pictures/: picture slots, picture readers, scanner acquisition.
 set(PW_LAYER_SOURCES
   picture_reader.h picture_reader.cpp
+  library_warnings.h library_warnings.cpp
   picture_fit.h picture_fit.cpp
   picture_slots.h picture_slots.cpp
   picture_data.h picture_data.cpp

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "layout/bleed.h"
 #include "layout/composition.h"
+#include "layout/local_paper.h"
 #include "layout/print_jobs.h"
 #include "platform/atomic_file.h"
 
@@ -220,7 +221,7 @@ void CoverSession::setBleed(double mm) {
 bool CoverSession::exportPdf(const QString& path) {
     try {
         ComposedPages pages = composePages();
-        pw::exportPdf(pages, path, pages.inlayPrint);
+        pw::exportPdf(pages, path, pages.inlayPrint, 600, SheetOptions{localPaper().paper, {}});
     } catch (const std::exception& e) {
         return fail(e);
     }

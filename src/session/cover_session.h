@@ -112,7 +112,8 @@ public:
     void setBleed(double mm);
     double bleedMm() const { return m_bleedMm; }
 
-    // The two sheets at true size as a PDF file (600 dpi), the inlay sheet when it is printed.
+    // The two sheets at true size as a PDF file (600 dpi) on the local paper (layout/local_paper.h), the
+    // inlay sheet when it is printed.
     bool exportPdf(const QString& path);
     // The preview image of a view at a zoom, as a PNG file.
     bool exportPng(const QString& path, PreviewView view, int zoom);

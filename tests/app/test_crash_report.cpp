@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(crash::writeLog({program, user}, "x"), program);
         QCOMPARE(crash::writeLog({blocked}, "x"), QString());
         QCOMPARE(crash::logPaths().size(), 2);
-        QVERIFY(crash::logPaths()[1].endsWith(QStringLiteral("/state/platterwise/dumperror.log")));
+        QVERIFY(crash::logPaths()[1].endsWith(QStringLiteral("/state/Platterwise/dumperror.log")));
     }
 };
 

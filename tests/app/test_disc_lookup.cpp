@@ -2,15 +2,16 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The "MusicBrainz" and "CD-TEXT" buttons, the "Select release" dialog by keyboard, and --musicbrainz /
 // --cd-text, with disc images and a MusicBrainz-like server on 127.0.0.1.
-#include "tests/tracks/disc_image_fixture.h"
-#include "tests/tracks/musicbrainz_fixture.h"
-#include "tests/tracks/musicbrainz_test_server.h"
 #include "app/disc_lookup_controller.h"
 #include "app/drive_picker.h"
 #include "app/main_window.h"
 #include "app/release_dialog.h"
 #include "app/track_editor.h"
+#include "base/settings_file.h"
 #include "session/cover_session.h"
+#include "tests/tracks/disc_image_fixture.h"
+#include "tests/tracks/musicbrainz_fixture.h"
+#include "tests/tracks/musicbrainz_test_server.h"
 #include "tracks/disc_id.h"
 
 #include <QApplication>
@@ -102,7 +103,7 @@ class TestDiscLookup : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QStandardPaths::setTestModeEnabled(true); // settings under ~/.qttest, not the user's own
-        QSettings().clear();
+        userSettings().clear();
         QApplication::setApplicationName(QStringLiteral("Platterwise"));
         const QDir dir(m_dir.path());
         const QList<int> starts{150, 15150, 30150};
@@ -126,11 +127,11 @@ private Q_SLOTS:
     }
     void cleanupTestCase() {
         m_server.reset();
-        QSettings().clear();
+        userSettings().clear();
     }
 
     void init() {
-        QSettings().clear();
+        userSettings().clear();
         m_form = std::make_unique<TForm1>();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -167,8 +168,8 @@ private Q_SLOTS:
         QCOMPARE(m_form->document().subtitleText, QStringLiteral("My DiSc"));
         QVERIFY(m_form->isWindowModified());
         QVERIFY(m_form->statusBar()->currentMessage().contains(QStringLiteral("Erstes Album")));
-        QCOMPARE(QSettings().value(QStringLiteral("lookup/setTitle")).toBool(), true);
-        QCOMPARE(QSettings().value(QStringLiteral("lookup/frontPicture")).toBool(), false);
+        QCOMPARE(userSettings().value(QStringLiteral("lookup/setTitle")).toBool(), true);
+        QCOMPARE(userSettings().value(QStringLiteral("lookup/frontPicture")).toBool(), false);
         // One undo step takes the whole lookup back.
         m_form->session().undo();
         QVERIFY(m_form->document() == before);
@@ -239,6 +240,40 @@ private Q_SLOTS:
 
         r = run({QStringLiteral("--cover-art"), QStringLiteral("--dump")});
         QCOMPARE(r.code, 2);
+
+        // A disc the server does not know: one line with the program's name, none with --quiet.
+        r = run({QStringLiteral("--musicbrainz"), m_plain, QStringLiteral("--musicbrainz-server"), server,
+                 QStringLiteral("--dump")});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.startsWith(QStringLiteral("platterwise: ")) && r.err.count(QLatin1Char('\n')) == 1,
+                 qPrintable(r.err));
+        r = run({QStringLiteral("--musicbrainz"), m_plain, QStringLiteral("--musicbrainz-server"), server,
+                 QStringLiteral("--quiet"), QStringLiteral("--dump")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, QString());
+    }
+
+    // The server that the settings file names is the one the command line asks.
+    void commandLineServerFromTheSettingsFile() {
+        const QString config = m_dir.filePath(QStringLiteral("config/Platterwise"));
+        QVERIFY(QDir().mkpath(config));
+        QFile f(config + QStringLiteral("/Platterwise.conf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nmusicBrainzServer=" + m_server->url().toUtf8() + "\n");
+        f.close();
+        const Run r = run({QStringLiteral("--musicbrainz"), m_disc, QStringLiteral("--release"),
+                           QStringLiteral("1"), QStringLiteral("--dump")});
+        QVERIFY(f.remove());
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(QJsonDocument::fromJson(r.out.toUtf8())
+                     .object()
+                     .value(QStringLiteral("tracks"))
+                     .toArray()
+                     .at(1)
+                     .toObject()
+                     .value(QStringLiteral("title"))
+                     .toString(),
+                 QStringLiteral("Guest - Duet"));
     }
 };
 

@@ -344,6 +344,38 @@ private Q_SLOTS:
         form->Saveas1Click();
         QCOMPARE(offered, FileCommands::saveFilters().at(1));
     }
+
+    // Choosing a file type in Save as gives the typed name that type's extension, one the Open dialog
+    // lists; the Open dialog also offers every file, since a compressed file is known by its content.
+    void saveTypeGivesTheNameItsExtension_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key"); // moves the file type
+        QTest::addColumn<QString>("named");
+        QTest::newRow("to compressed") << "x.pwx" << int(Qt::Key_Down) << "x.plw.comp";
+        QTest::newRow("back to plain") << "x.plw.comp" << int(Qt::Key_Up) << "x.pwx";
+    }
+    void saveTypeGivesTheNameItsExtension() {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, named);
+        settings::rememberSaveType(key == Qt::Key_Down ? SaveType::Plain : SaveType::Compressed);
+        QString shown;
+        modal_fixture::whenShown(QStringLiteral("SaveDialog1"), [&](QWidget* w) {
+            auto* dialog = static_cast<QFileDialog*>(w);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            if (name && types) {
+                name->setText(typed);
+                types->setFocus();
+                QTest::keyClick(types, Qt::Key(key));
+                shown = name->text();
+            }
+            dialog->reject();
+        });
+        form->Saveas1Click();
+        QCOMPARE(shown, named);
+        QVERIFY(FileCommands::openFilters().contains(QStringLiteral("All files (*)")));
+    }
 };
 
 int main(int argc, char** argv) {

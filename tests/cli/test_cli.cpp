@@ -775,7 +775,7 @@ private Q_SLOTS:
             << "- - -"
             << "";
         QTest::newRow("not a JPEG") << QStringList{"--picture", "front=%1/broken.jpg", "--dump"} << 1 << ""
-                                    << "Nedostatek paměti pro JPG soubor.\n\rZkuste obrázek zmenšit";
+                                    << "platterwise: Nedostatek paměti pro JPG soubor.\nplatterwise: Zkuste obrázek zmenšit";
         QTest::newRow("missing file") << QStringList{"--picture", "front=%1/none.jpg", "--dump"} << 1 << ""
                                       << "Cannot open file";
         QTest::newRow("unknown side") << QStringList{"--picture", "spine=%1/photo.jpg", "--dump"} << 2 << ""

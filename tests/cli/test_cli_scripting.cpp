@@ -189,9 +189,12 @@ private Q_SLOTS:
                               QStringLiteral("--save-as"), QStringLiteral("out/{id}.pwx"), QStringLiteral("--dump")},
                              {}, {}, work.path());
         QCOMPARE(r.code, 1);
-        QCOMPARE(r.err, QByteArray("platterwise: warning: the CSV column \"id\" is no document field; it is used only "
-                                   "in output names.\nplatterwise: row 3: picture.front: Cannot open file \"") +
-                            QFile::encodeName(data) + "/missing.jpg\". No such file or directory\n4 covers, 1 failed\n");
+        QCOMPARE(
+            r.err,
+            QByteArray("platterwise: warning: the CSV column \"id\" is no document field; it is used only "
+                       "in output names.\nplatterwise: row 3: picture.front: Cannot open file \"") +
+                QFile::encodeName(data) +
+                "/missing.jpg\". No such file or directory\nplatterwise: 4 covers, 1 failed\n");
         QStringList made = QDir(work.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden);
         made.sort();
         QCOMPARE(made, (QStringList{"1-AC_DC_ Live_.pdf", "2-Second.pdf", "4-Fourth.pdf", "a.pwx", "b.pwx", "d.pwx"}));
@@ -261,7 +264,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const Result r = run(args);
         QCOMPARE(r.code, 2);
-        QCOMPARE(QString::fromUtf8(r.err), QStringLiteral("platterwise: ") + message + QStringLiteral("\nTry 'platterwise --help'.\n"));
+        QCOMPARE(QString::fromUtf8(r.err), QStringLiteral("platterwise: ") + message +
+                                               QStringLiteral("\nplatterwise: Try 'platterwise --help'.\n"));
         QCOMPARE(r.out, QByteArray());
     }
 

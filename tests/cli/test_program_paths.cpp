@@ -25,11 +25,11 @@ private Q_SLOTS:
     void configFilesProgramFolderFirst() {
         QCOMPARE(paths::configFileCandidatesIn(
                      QStringLiteral("/usr/bin"),
-                     {QStringLiteral("/home/u/.config/platterwise"), QStringLiteral("/etc/xdg/platterwise")},
+                     {QStringLiteral("/home/u/.config/Platterwise"), QStringLiteral("/etc/xdg/Platterwise")},
                      QStringLiteral("/home/u/.local/share/P"), QStringLiteral("cddb.cfg")),
                  (QStringList{QStringLiteral("/usr/bin/cddb.cfg"),
-                              QStringLiteral("/home/u/.config/platterwise/cddb.cfg"),
-                              QStringLiteral("/etc/xdg/platterwise/cddb.cfg"),
+                              QStringLiteral("/home/u/.config/Platterwise/cddb.cfg"),
+                              QStringLiteral("/etc/xdg/Platterwise/cddb.cfg"),
                               QStringLiteral("/home/u/.local/share/P/cddb.cfg")}));
         QCOMPARE(paths::configFileCandidatesIn(QStringLiteral("/usr/bin"), {}, QString(),
                                                QStringLiteral("cddb.cfg")),
@@ -46,11 +46,11 @@ private Q_SLOTS:
         });
         qputenv("XDG_CONFIG_HOME", "/home/u/conf");
         qputenv("XDG_CONFIG_DIRS", "/etc/site:/etc/xdg");
-        QCOMPARE(paths::configDirs(), (QStringList{QStringLiteral("/home/u/conf/platterwise"),
-                                                   QStringLiteral("/etc/site/platterwise"),
-                                                   QStringLiteral("/etc/xdg/platterwise")}));
+        QCOMPARE(paths::configDirs(), (QStringList{QStringLiteral("/home/u/conf/Platterwise"),
+                                                   QStringLiteral("/etc/site/Platterwise"),
+                                                   QStringLiteral("/etc/xdg/Platterwise")}));
         qunsetenv("XDG_CONFIG_DIRS");
-        QCOMPARE(paths::configDirs().last(), QStringLiteral("/etc/xdg/platterwise"));
+        QCOMPARE(paths::configDirs().last(), QStringLiteral("/etc/xdg/Platterwise"));
     }
 
     // The state folder: $XDG_STATE_HOME when it is an absolute path, else ~/.local/state.
@@ -58,10 +58,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("variable");
         QTest::addColumn<QString>("expected");
         const QString home = QDir::homePath();
-        QTest::newRow("set") << QByteArray("/var/tmp/st/") << QStringLiteral("/var/tmp/st/platterwise");
-        QTest::newRow("unset") << QByteArray() << home + QStringLiteral("/.local/state/platterwise");
+        QTest::newRow("set") << QByteArray("/var/tmp/st/") << QStringLiteral("/var/tmp/st/Platterwise");
+        QTest::newRow("unset") << QByteArray() << home + QStringLiteral("/.local/state/Platterwise");
         QTest::newRow("relative, so ignored")
-            << QByteArray("state") << home + QStringLiteral("/.local/state/platterwise");
+            << QByteArray("state") << home + QStringLiteral("/.local/state/Platterwise");
     }
     void stateFolderFollowsXdg() {
         QFETCH(QByteArray, variable);

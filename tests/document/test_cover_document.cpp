@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
-#include "document/cover_document.h"
-#include "document/document_fields.h"
 #include "base/error.h"
+#include "document/cover_document.h"
+#include "document/cover_file_name.h"
+#include "document/document_fields.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -161,6 +162,35 @@ private Q_SLOTS:
         const QJsonObject o = QJsonDocument::fromJson(documentToJson(d)).object();
         const QByteArray got = QJsonDocument(QJsonArray{o.value(field)}).toJson(QJsonDocument::Compact);
         QCOMPARE(QString::fromUtf8(got.mid(1, got.size() - 2)), expectedJson);
+    }
+
+    // The save dialog's file type gives the name the extension of its kind, so that the Open dialog
+    // lists the file saved.
+    void fileTypeGivesTheNameItsExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pwx to compressed") << "/home/u/x.pwx" << true << "/home/u/x.plw.comp";
+        QTest::newRow("plw to compressed") << "x.plw" << true << "x.plw.comp";
+        QTest::newRow("comp to compressed") << "x.comp" << true << "x.plw.comp";
+        QTest::newRow("compressed stays") << "x.plw.comp" << true << "x.plw.comp";
+        QTest::newRow("capitals") << "X.PWX" << true << "X.plw.comp";
+        QTest::newRow("bare name") << "x" << true << "x";
+        QTest::newRow("other extension") << "x.cover" << true << "x.cover";
+        QTest::newRow("dotted folder") << "/a.pwx/x" << true << "/a.pwx/x";
+        QTest::newRow("only an extension") << "/a/.pwx" << true << "/a/.pwx";
+        QTest::newRow("compressed to plain") << "x.plw.comp" << false << "x.plw";
+        QTest::newRow("comp to plain") << "x.comp" << false << "x.plw";
+        QTest::newRow("pwx stays plain") << "x.pwx" << false << "x.pwx";
+        QTest::newRow("plw stays plain") << "x.plw" << false << "x.plw";
+        QTest::newRow("two extensions, plain") << "x.plw.pwx" << false << "x.pwx";
+        QTest::newRow("two extensions, compressed") << "x.pwx.plw" << true << "x.plw.comp";
+    }
+    void fileTypeGivesTheNameItsExtension() {
+        QFETCH(QString, name);
+        QFETCH(bool, compressed);
+        QFETCH(QString, expected);
+        QCOMPARE(coverFileNameForType(name, compressed ? SaveType::Compressed : SaveType::Plain), expected);
     }
 };
 

@@ -165,7 +165,7 @@ private Q_SLOTS:
                                     block(i32(2) + char(1) + char(1) + QByteArray(2, '\0')) +
                                     block(recordD()) + block("line one\r\nline two\r\n") +
                                     block("Intro\r\n01:02\r\n") + (i32(200) + i32(0) + i32(300)).repeated(3) +
-                                    i32(999) + extensionBlock(entry("TPRT", i32(1) + char(1)));
+                                    i32(999);
         QCOMPARE(saved(d), expected);
     }
 
@@ -342,13 +342,55 @@ private Q_SLOTS:
         p.recordD = saved(d).mid(884, 8);
         p.note.clear();
         p.tracks = texts;
-        QCOMPARE(saved(d), coverFile("0.8", p) + extensionBlock(entry("TPRT", flagBytes)));
+        const bool allPrinted = !flags.contains(QLatin1Char('-'));
+        QCOMPARE(saved(d), coverFile("0.8", p) +
+                               (allPrinted ? QByteArray() : extensionBlock(entry("TPRT", flagBytes))));
 
         CoverDocument back;
         QStringList notes;
         readCoverData(back, saved(d), {}, &notes);
         QCOMPARE(back.tracks, d.tracks);
         QCOMPARE(notes, QStringList());
+    }
+
+    // A file loaded and saved again comes back as it was: one of the designed layout (no block, every
+    // track printed) and one whose block leaves tracks out of the listing.
+    void loadedFileSavesBackByteForByte_data() {
+        Parts clean;
+        // Values the reader keeps as they are: no junk after the texts, sizes within 10..100.
+        clean.recordA = fixed("Stored title", 255) + fixed("Stored sub", 255) + recordA().mid(512, 16) +
+                        i32(50) + recordA().mid(532);
+        clean.recordB = fixed("Times", 100) + recordB().mid(101);
+        clean.recordC = i32(2) + char(1) + char(1) + QByteArray(2, '\0');
+        Parts pictured = clean;
+        pictured.back = bmp24();
+        Parts noTracks = clean;
+        noTracks.tracks.clear();
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("designed, tracks") << coverFile("0.8", clean);
+        QTest::newRow("designed, picture") << coverFile("0.8", pictured);
+        QTest::newRow("designed, no tracks") << coverFile("0.8", noTracks);
+        QTest::newRow("first track unticked")
+            << coverFile("0.8", clean) + extensionBlock(entry("TPRT", i32(2) + char(0) + char(1)));
+        QTest::newRow("none ticked") << coverFile("0.8", clean) +
+                                            extensionBlock(entry("TPRT", i32(2) + char(0) + char(0)));
+    }
+    void loadedFileSavesBackByteForByte() {
+        QFETCH(QByteArray, file);
+        CoverDocument d;
+        QStringList notes;
+        readCoverData(d, file, {}, &notes);
+        QCOMPARE(notes, QStringList());
+        const QByteArray again = saved(d);
+        qsizetype at = 0;
+        while (at < again.size() && at < file.size() && again[at] == file[at]) {
+            ++at;
+        }
+        QVERIFY2(again == file,
+                 qPrintable(QStringLiteral("%1 bytes saved, %2 loaded; they differ from offset %3")
+                                .arg(again.size())
+                                .arg(file.size())
+                                .arg(at)));
     }
 
     // A block this program cannot take whole is passed over with a note: the designed data loads

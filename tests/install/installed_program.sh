@@ -84,8 +84,8 @@ state="$work/state"
 chmod a-w "$inst/bin"
 logged=$(XDG_STATE_HOME="$state" "$inst/bin/crash_log_probe")
 chmod u+w "$inst/bin"
-[ "$logged" = "$state/platterwise/dumperror.log" ] || fail "crash log of the installed program went to $logged"
-grep -q "crash log probe" "$state/platterwise/dumperror.log" || fail "no record in the state folder"
+[ "$logged" = "$state/Platterwise/dumperror.log" ] || fail "crash log of the installed program went to $logged"
+grep -q "crash log probe" "$state/Platterwise/dumperror.log" || fail "no record in the state folder"
 [ ! -e "$inst/bin/dumperror.log" ] || fail "crash log written into the installed program's folder"
 # A program in a writable folder of its own keeps the log beside itself, as designed.
 logged=$(XDG_STATE_HOME="$state" "$inst/bin/crash_log_probe")
@@ -106,12 +106,12 @@ lookup() {
   "$program" --read-cd "$work/disc.cue" --cddb-lookup "$work/disc.cue" --server http://cddb.invalid/~cddb \
     --dump >/dev/null 2>"$work/lookup.err" || true
 }
-mkdir -p "$work/config/platterwise"
-printf '[main]\nproxyserver=127.0.0.1\nproxyport=%s\n' "$port" > "$work/config/platterwise/cddb.cfg"
+mkdir -p "$work/config/Platterwise"
+printf '[main]\nproxyserver=127.0.0.1\nproxyport=%s\n' "$port" > "$work/config/Platterwise/cddb.cfg"
 XDG_CONFIG_HOME="$work/config" lookup
 grep -q '^GET http://cddb.invalid/~cddb/cddb.cgi?cmd=cddb+query' "$work/proxy.log" 2>/dev/null ||
   fail "cddb.cfg in XDG_CONFIG_HOME was not used: $(cat "$work/lookup.err")"
-rm "$work/config/platterwise/cddb.cfg" "$work/proxy.log"
+rm "$work/config/Platterwise/cddb.cfg" "$work/proxy.log"
 XDG_CONFIG_HOME="$work/config" http_proxy="http://127.0.0.1:$port" lookup
 grep -q '^GET http://cddb.invalid/~cddb/cddb.cgi?cmd=cddb+query' "$work/proxy.log" 2>/dev/null ||
   fail "the system's proxy was not used: $(cat "$work/lookup.err")"
