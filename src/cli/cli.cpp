@@ -2,12 +2,15 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli.h"
 
+#include "base/terminal_text.h"
 #include "cli/cli_merge.h"
 #include "cli/cli_pipes.h"
 #include "cli/cli_print.h"
 #include "cli/cli_qt_options.h"
 #include "cli/version.h"
 #include "document/cover_file.h"
+#include "pictures/picture_reader.h"
+#include "platform/jpeg_decoder.h"
 
 #include <algorithm>
 #include <QFileDevice>
@@ -28,30 +31,22 @@ void BatchJob::warn(const QString& text) {
         if (nameFields.contains(QStringLiteral("row"))) {
             err << "row " << nameFields.value(QStringLiteral("row")) << ": ";
         }
-        err << text << "\n";
+        err << terminalText(text) << "\n";
         err.flush();
     }
 }
 
 namespace {
 
-// A message for the terminal: control characters but the line ends and tab written out as \xNN
-// (\uNNNN for C1), so that text from a file or a server can neither retitle nor clear the user's
-// terminal. The designed JPEG message holds "\n\r", which stays as it is.
-QString terminalSafe(const QString& text) {
-    QString safe;
-    safe.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n' || u == u'\r' || u == u'\t' || (u >= 0x20 && u < 0x7F) || u > 0x9F) {
-            safe += c;
-        } else if (u < 0x80) {
-            safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        } else {
-            safe += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-        }
+// An error line for the terminal: text from a file or a server can neither retitle nor clear the
+// user's terminal nor start a line of its own. The designed JPEG message keeps its line break, which
+// is all of our own text that holds one.
+QString terminalMessage(const QString& message) {
+    static const QString jpeg = pictureErrorText(JpegError(53, QString()));
+    if (message.endsWith(jpeg)) {
+        return terminalText(message.chopped(jpeg.size())) + jpeg;
     }
-    return safe;
+    return terminalText(message);
 }
 
 void buildParser(QCommandLineParser& parser) {
@@ -77,7 +72,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
     QCommandLineParser parser;
     buildParser(parser);
     if (!parser.parse(withOptionalPrinter(args))) {
-        err << MessagePrefix << parser.errorText() << "\n"
+        err << MessagePrefix << terminalText(parser.errorText()) << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;
     }
@@ -124,7 +119,8 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         if (!files.isEmpty()) {
             loadCoverFileOrInput(job, files.front());
             for (const QString& note : session.loadNotes()) {
-                err << MessagePrefix << terminalSafe(QStringLiteral("note: %1: %2").arg(files.front(), note)) << "\n";
+                err << MessagePrefix
+                    << terminalMessage(QStringLiteral("note: %1: %2").arg(files.front(), note)) << "\n";
             }
         }
         if (parser.isSet(QStringLiteral("merge"))) {
@@ -134,14 +130,14 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
             step->run(job);
         }
     } catch (const UsageError& e) {
-        err << MessagePrefix << terminalSafe(e.message()) << "\n"
+        err << MessagePrefix << terminalMessage(e.message()) << "\n"
             << "Try 'platterwise --help'.\n";
         return 2;
     } catch (const AlbumChoiceNeeded& e) {
-        err << terminalSafe(e.message()) << "\n";
+        err << e.message() << "\n"; // one line per album, each made safe where it was listed
         return 3;
     } catch (const std::exception& e) {
-        err << MessagePrefix << terminalSafe(errorMessage(e)) << "\n";
+        err << MessagePrefix << terminalMessage(errorMessage(e)) << "\n";
         return 1;
     }
     out.flush();

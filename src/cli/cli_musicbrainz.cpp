@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli_musicbrainz.h"
 
+#include "base/terminal_text.h"
+
 #include "cli/program_paths.h"
 #include "cli/version.h"
 #include "pictures/picture_data.h"
@@ -137,7 +139,7 @@ void musicBrainzLookup(BatchJob& job) {
         if (release == 0) {
             QStringList lines;
             for (const ReleaseCandidate& c : candidates) {
-                lines.append(c.line);
+                lines.append(terminalText(c.line));
             }
             throw AlbumChoiceNeeded(lines.join(QLatin1Char('\n')));
         }
@@ -156,7 +158,7 @@ void musicBrainzLookup(BatchJob& job) {
     }
     if (!outcome.result) {
         // No release: nothing changes, and the run says so without failing, as the designer does.
-        job.err << outcome.message << "\n";
+        job.err << terminalText(outcome.message) << "\n";
         job.err.flush();
         return;
     }
@@ -165,7 +167,7 @@ void musicBrainzLookup(BatchJob& job) {
         throw Error(pictureErrors.join(QLatin1Char('\n')));
     }
     for (const QString& note : outcome.result->notes) {
-        job.err << note << "\n";
+        job.err << terminalText(note) << "\n";
     }
     job.err.flush();
     const DiscLookupResult& result = *outcome.result;
