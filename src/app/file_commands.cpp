@@ -139,9 +139,22 @@ bool FileCommands::confirmLossyText() {
         return true;
     }
     QStringList lines;
+    QStringList cut;
     for (const LossyField& f : lossy) {
-        lines << QStringLiteral("%1: %2").arg(f.field, f.characters);
+        if (!f.characters.isEmpty()) {
+            lines << QStringLiteral("%1: %2").arg(f.field, f.characters);
+        }
+        if (f.keptCharacters >= 0) {
+            cut << QStringLiteral("%1: only the first %2 characters").arg(f.field).arg(f.keptCharacters);
+        }
     }
+    if (lines.isEmpty()) {
+        return askSaveLossy(
+            QStringLiteral("The cover file cannot hold these texts whole; they will be cut:\n\n%1\n\n"
+                           "Save anyway?")
+                .arg(cut.join(QLatin1Char('\n'))));
+    }
+    lines += cut;
     return askSaveLossy(QStringLiteral("The cover file (code page %1) cannot hold these characters; they will be "
                                        "saved as \"?\":\n\n%2\n\nSave anyway?")
                             .arg(ansiCodePage())

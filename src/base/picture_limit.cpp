@@ -42,6 +42,19 @@ PictureOverLimit::PictureOverLimit(qint64 width, qint64 height)
                 .arg(maxPicturePixels() / 1'000'000),
             "EOutOfMemory") {}
 
+qint64 pictureMemoryBudget() {
+    return maxPicturePixels() * 4 + (qint64(16) << 20);
+}
+
+PictureOverBudget::PictureOverBudget(qint64 width, qint64 height)
+    : Error(
+          QStringLiteral("The picture of %1 × %2 pixels needs more memory to read than the %3 MB Platterwise "
+                         "gives one picture.")
+              .arg(width)
+              .arg(height)
+              .arg(pictureMemoryBudget() / (1024 * 1024)),
+          "EOutOfMemory") {}
+
 void requirePictureWithinLimit(qint64 width, qint64 height) {
     if (width > 0 && height > 0 && width > maxPicturePixels() / height) {
         throw PictureOverLimit(width, height);

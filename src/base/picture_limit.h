@@ -21,6 +21,19 @@ public:
     PictureOverLimit(qint64 width, qint64 height);
 };
 
+// The memory one picture may take while it is read, in bytes: every buffer of the decoding (the
+// picture, a turned copy, the library's own coefficients and rows) counts. Four bytes for each pixel
+// of the limit and 16 MB for the library's tables and rows, about 1 GB by default: a progressive
+// picture near the pixel limit needs more than twice its own size and is refused before anything is
+// allocated.
+qint64 pictureMemoryBudget();
+
+// A picture whose decoding would need more than pictureMemoryBudget().
+class PictureOverBudget : public Error {
+public:
+    PictureOverBudget(qint64 width, qint64 height);
+};
+
 // Throws PictureOverLimit when width × height is beyond the limit.
 void requirePictureWithinLimit(qint64 width, qint64 height);
 

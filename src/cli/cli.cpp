@@ -3,6 +3,7 @@
 #include "cli/cli.h"
 
 #include "base/standard_error.h"
+#include "base/terminal_text.h"
 #include "cli/cli_help.h"
 #include "cli/cli_merge.h"
 #include "cli/cli_pipes.h"
@@ -10,6 +11,8 @@
 #include "cli/cli_qt_options.h"
 #include "cli/version.h"
 #include "document/cover_file.h"
+#include "pictures/picture_reader.h"
+#include "platform/jpeg_decoder.h"
 
 #include <algorithm>
 #include <QFileDevice>
@@ -26,23 +29,19 @@ bool isBatchInvocation(const QStringList& args) {
 
 namespace {
 
-// A message for the terminal: control characters but the line ends and tab written out as \xNN
-// (\uNNNN for C1), so that text from a file or a server can neither retitle nor clear the user's
-// terminal. Line ends are handled by writeMessage, which calls this for each line.
-QString terminalSafe(const QString& text) {
-    QString safe;
-    safe.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u'\n' || u == u'\r' || u == u'\t' || (u >= 0x20 && u < 0x7F) || u > 0x9F) {
-            safe += c;
-        } else if (u < 0x80) {
-            safe += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
-        } else {
-            safe += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-        }
+// The lines of a message for the terminal: text from a file or a server can neither retitle nor
+// clear the user's terminal nor start a line of its own (terminalText). The designed JPEG message
+// keeps its two lines, the only line break of our own text; its carriage return is dropped.
+QStringList terminalLines(const QString& message) {
+    static const QString jpeg = pictureErrorText(JpegError(53, QString()));
+    if (message.endsWith(jpeg)) {
+        QString own = jpeg;
+        own.remove(QLatin1Char('\r'));
+        QStringList lines = own.split(QLatin1Char('\n'));
+        lines.front().prepend(terminalText(message.chopped(jpeg.size())));
+        return lines;
     }
-    return safe;
+    return {terminalText(message)};
 }
 
 QString rowLead(const QHash<QString, QString>& nameFields) {
@@ -77,14 +76,8 @@ void usageError(QTextStream& err, const QString& text) {
 
 void writeMessage(QTextStream& err, const QString& text, const QString& lead) {
     const std::lock_guard lock(standardErrorLock());
-    QString plain = text;
-    plain.remove(QLatin1Char('\r'));
-    QStringList lines = plain.split(QLatin1Char('\n'));
-    while (lines.size() > 1 && lines.back().trimmed().isEmpty()) {
-        lines.removeLast();
-    }
-    for (const QString& line : lines) {
-        err << MessagePrefix << terminalSafe(lead + line) << "\n";
+    for (const QString& line : terminalLines(text)) {
+        err << MessagePrefix << terminalText(lead) << line << "\n";
     }
     err.flush();
 }
@@ -163,7 +156,7 @@ int runBatch(const QStringList& args, QTextStream& out, QTextStream& err) {
         usageError(err, e.message());
         return 2;
     } catch (const AlbumChoiceNeeded& e) {
-        err << terminalSafe(e.message()) << "\n";
+        err << e.message() << "\n"; // one line per album, each made safe where it was listed
         return 3;
     } catch (const std::exception& e) {
         writeMessage(err, errorMessage(e));

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "cli/cli_cddb.h"
 
+#include "base/terminal_text.h"
+
 #include "cli/program_paths.h"
 #include "platform/qt_http_client.h"
 #include "tracks/cddb_config.h"
@@ -58,7 +60,11 @@ void cddbLookup(BatchJob& job) {
     const int album = job.parser.isSet(AlbumOption) ? albumNumber(job.parser) : 0;
     const auto choose = [album](const QStringList& lines) -> std::optional<int> {
         if (album == 0) {
-            throw AlbumChoiceNeeded(lines.join(QLatin1Char('\n')));
+            QStringList shown;
+            for (const QString& line : lines) {
+                shown.append(terminalText(line));
+            }
+            throw AlbumChoiceNeeded(shown.join(QLatin1Char('\n')));
         }
         if (album > lines.size()) {
             throw ValueError(

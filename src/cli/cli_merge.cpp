@@ -225,6 +225,23 @@ QString safeFileNamePart(const QString& value) {
     return safe;
 }
 
+QString patternFolder(const QString& pattern) {
+    const qsizetype first = placeholder().match(pattern).capturedStart();
+    const QString fixed = first < 0 ? pattern : pattern.left(first);
+    const qsizetype slash = fixed.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash < 0 ? QString() : fixed.left(slash + 1);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(folder.isEmpty() ? QStringLiteral(".") : folder));
+}
+
+bool staysInPatternFolder(const QString& pattern, const QString& expanded) {
+    if (expanded.isEmpty() || (QDir::isAbsolutePath(expanded) && !QDir::isAbsolutePath(pattern))) {
+        return false;
+    }
+    const QString folder = patternFolder(pattern);
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(expanded));
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
 QString expandNamePattern(const QString& pattern, const QHash<QString, QString>& fields) {
     QString out;
     qsizetype from = 0;
@@ -248,6 +265,12 @@ QString BatchJob::outputPath(const QString& option) const {
     }
     // A row's name may lead into folders of its own ("{artist}/{titleText}.pdf"): they are made.
     const QString path = expandNamePattern(value, nameFields);
+    if (!staysInPatternFolder(value, path)) {
+        throw ValueError(
+            QStringLiteral("The output name \"%1\" made from \"%2\" leads out of the folder \"%3\"; "
+                           "a value of the row is empty or names another folder.")
+                .arg(path, value, QDir::toNativeSeparators(patternFolder(value))));
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     return path;
 }

@@ -23,6 +23,12 @@ QStringList patternNames(const QString& pattern);
 // cannot be in a file name (or that file systems of other systems refuse) becomes "_". A name missing
 // from `fields` is a UsageError.
 QString expandNamePattern(const QString& pattern, const QHash<QString, QString>& fields);
+// The folder every name made from `pattern` stays in: the folder its text before the first "{NAME}"
+// names, the current folder for a name without one; absolute and clean.
+QString patternFolder(const QString& pattern);
+// Whether `expanded`, a name made from `pattern`, stays inside patternFolder(pattern): an empty value
+// could make "{artist}/{titleText}.pwx" the absolute "/Hello.pwx".
+bool staysInPatternFolder(const QString& pattern, const QString& expanded);
 // A value made safe to be part of one file name.
 QString safeFileNamePart(const QString& value);
 

@@ -3,6 +3,7 @@
 #include "cli/cli_musicbrainz.h"
 
 #include "base/settings_file.h"
+#include "base/terminal_text.h"
 #include "cli/program_paths.h"
 #include "cli/version.h"
 #include "pictures/picture_data.h"
@@ -136,7 +137,7 @@ void musicBrainzLookup(BatchJob& job) {
         if (release == 0) {
             QStringList lines;
             for (const ReleaseCandidate& c : candidates) {
-                lines.append(c.line);
+                lines.append(terminalText(c.line));
             }
             throw AlbumChoiceNeeded(lines.join(QLatin1Char('\n')));
         }

@@ -171,13 +171,23 @@ void fitPictures(BatchJob& job) {
     }
 }
 
-// The save goes on; each field whose characters the code page cannot hold is named on standard error.
+// The save goes on; each field whose characters the code page cannot hold, or that is longer than the
+// file holds, is named on standard error.
 void warnLossyText(BatchJob& job) {
     for (const LossyField& f : lossyTextFields(job.doc())) {
-        job.warn(QStringLiteral("%1 holds characters that code page %2 cannot store; they are saved as \"?\": %3")
-                     .arg(f.field)
-                     .arg(ansiCodePage())
-                     .arg(f.characters));
+        if (!f.characters.isEmpty()) {
+            job.warn(QStringLiteral(
+                         "%1 holds characters that code page %2 cannot store; they are saved as \"?\": %3")
+                         .arg(f.field)
+                         .arg(ansiCodePage())
+                         .arg(f.characters));
+        }
+        if (f.keptCharacters >= 0) {
+            job.warn(QStringLiteral(
+                         "%1 is longer than a cover file holds; only its first %2 characters are saved.")
+                         .arg(f.field)
+                         .arg(f.keptCharacters));
+        }
     }
 }
 

@@ -9,6 +9,45 @@
 
 namespace pw {
 
+namespace {
+
+bool breaksTrackText(char16_t u) {
+    return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+QString storableTrackText(const QString& text) {
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return breaksTrackText(c.unicode()); })) {
+        return text;
+    }
+    QString clean;
+    clean.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (!breaksTrackText(u)) {
+            clean += text[i];
+        } else if (!(u == u'\n' && i > 0 && text[i - 1] == u'\r')) {
+            clean += QLatin1Char(' ');
+        }
+    }
+    return clean;
+}
+
+bool makeTracksStorable(QList<TrackEntry>& tracks) {
+    bool changed = false;
+    for (TrackEntry& t : tracks) {
+        for (QString* text : {&t.title, &t.length}) {
+            QString clean = storableTrackText(*text);
+            if (clean != *text) {
+                *text = std::move(clean);
+                changed = true;
+            }
+        }
+    }
+    return changed;
+}
+
 QStringList CoverDocument::trackTexts() const {
     QStringList texts;
     texts.reserve(tracks.size() * 2);

@@ -42,6 +42,14 @@ struct TrackEntry {
     bool operator==(const TrackEntry&) const = default;
 };
 
+// A track title or length as the cover file's track block can keep it. The block holds one text a
+// line, so a line break would split a track in two or leave a pair the reader refuses: every control
+// character (C0, DEL, C1) and the Unicode line and paragraph separators become a space, a CR LF pair
+// one space. Text from outside (a server, a disc, a JSON or track file) goes through it as it enters.
+QString storableTrackText(const QString& text);
+// Every title and length of `tracks` made storable; true when one changed.
+bool makeTracksStorable(QList<TrackEntry>& tracks);
+
 // How a side's picture is made to fit its box: stretched over it (as designed), scaled to cover it with
 // the overflow cropped (Fill), or scaled to lie inside it on the side's colour (Fit).
 enum class PictureFit { Stretch = 0, Fill = 1, Fit = 2 };

@@ -46,8 +46,9 @@ bool readPrintFlags(CoverDocument& doc, const QByteArray& data, const ReadContex
     if (!context.tracksFromFile || data.size() < 4) {
         return false;
     }
+    // The count is checked against the tracks read before anything is taken from the entry.
     const std::int32_t count = getI32(data.constData());
-    if (count != doc.tracks.size() || data.size() != 4 + qsizetype(count)) {
+    if (count < 0 || count != doc.tracks.size() || data.size() != 4 + qsizetype(count)) {
         return false;
     }
     for (qsizetype i = 0; i < doc.tracks.size(); ++i) {
@@ -154,7 +155,9 @@ std::optional<QList<Entry>> decodeBlock(const QByteArray& bytes, QString& proble
             problem = QStringLiteral("the entry \"%1\" runs past the block").arg(tagText(e.tag));
             return std::nullopt;
         }
-        e.data = QByteArray(body + at, m);
+        // A view of the file's own bytes: an entry of any size costs nothing until a kind reads it,
+        // and an unknown one is never copied.
+        e.data = QByteArray::fromRawData(body + at, m);
         at += m;
         entries.append(std::move(e));
     }

@@ -46,7 +46,8 @@ struct Entry {
 // The block holding `entries`, or nothing when there are none.
 QByteArray encodeBlock(const QList<Entry>& entries);
 // The entries of a block that starts `bytes` and fills them exactly. nullopt when the bytes are not
-// a block this program can take whole; `problem` then says why.
+// a block this program can take whole; `problem` then says why. Each entry's data is a view of
+// `bytes` (nothing is copied, whatever length an entry declares), valid while `bytes` is.
 std::optional<QList<Entry>> decodeBlock(const QByteArray& bytes, QString& problem);
 
 // The block for a document: what it holds beyond the designed layout (nothing for a new one).

@@ -48,6 +48,26 @@ qint64 pictureSize(const PictureSlot& slot) {
     return n;
 }
 
+// The track block as the reader will split it: one text a line, a title and a length for each track.
+// A text holding a line break would come back as two (a lost or shifted track, or an odd count the
+// reader refuses), so such a document is not written at all.
+QByteArray trackBlock(const CoverDocument& doc) {
+    const QStringList texts = doc.trackTexts();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i].contains(QLatin1Char('\r')) || texts[i].contains(QLatin1Char('\n'))) {
+            throw FileError(
+                QStringLiteral("The %1 of track %2 holds a line break, which a cover file cannot keep.")
+                    .arg(i % 2 == 0 ? QStringLiteral("title") : QStringLiteral("length"))
+                    .arg(i / 2 + 1));
+        }
+    }
+    QByteArray block = linesToAnsi(texts);
+    if (linesFromAnsi(block).size() != texts.size()) {
+        throw FileError(QStringLiteral("The track list cannot be written so that it reads back the same."));
+    }
+    return block;
+}
+
 } // namespace
 
 const QStringList& coverFileVersions() {
@@ -65,6 +85,7 @@ qint64 coverDataSize(const CoverDocument& doc) {
 }
 
 void writeCoverData(const CoverDocument& doc, QIODevice& out) {
+    const QByteArray tracks = trackBlock(doc);
     QByteArray head(Magic, 4);
     head += QByteArray("\x03"
                        "0.8",
@@ -77,7 +98,7 @@ void writeCoverData(const CoverDocument& doc, QIODevice& out) {
     head += leI32(records::SizeD) + records::recordD(doc);
     put(out, head);
     putBlock(out, linesToAnsi(doc.note));
-    putBlock(out, linesToAnsi(doc.trackTexts()));
+    putBlock(out, tracks);
     for (const PictureSlot& slot : doc.pictures) {
         put(out, leI32(PictureStart));
         put(out, leI32(std::int32_t(pictureSize(slot))));

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <tuple>
 #include <vector>
 
 namespace pw {
@@ -304,20 +305,27 @@ QByteArray documentToJson(const CoverDocument& doc) {
 namespace pw {
 
 QList<LossyField> lossyTextFields(const CoverDocument& doc) {
-    const std::pair<const char*, QString> texts[] = {
-        {"titleText", doc.titleText},
-        {"titleFont", doc.titleFont},
-        {"subtitleText", doc.subtitleText},
-        {"subtitleFont", doc.subtitleFont},
-        {"backFont", doc.backFont},
-        {"note", doc.note.join(QLatin1Char('\n'))},
-        {"tracks", doc.trackTexts().join(QLatin1Char('\n'))},
+    // The fixed places of the cover file's records, in bytes of the code page; 0 for no limit.
+    const std::tuple<const char*, QString, int> texts[] = {
+        {"titleText", doc.titleText, 255},
+        {"titleFont", doc.titleFont, 100},
+        {"subtitleText", doc.subtitleText, 255},
+        {"subtitleFont", doc.subtitleFont, 100},
+        {"backFont", doc.backFont, 100},
+        {"note", doc.note.join(QLatin1Char('\n')), 0},
+        {"tracks", doc.trackTexts().join(QLatin1Char('\n')), 0},
     };
     QList<LossyField> lossy;
-    for (const auto& [name, text] : texts) {
-        const QString lost = unrepresentableCharacters(text);
-        if (!lost.isEmpty()) {
-            lossy.append({QString::fromLatin1(name), lost});
+    for (const auto& [name, text, capacity] : texts) {
+        LossyField f{QString::fromLatin1(name), unrepresentableCharacters(text)};
+        if (capacity > 0) {
+            const QByteArray stored = toAnsi(text);
+            if (stored.size() > capacity) {
+                f.keptCharacters = int(fromAnsi(stored.left(capacity)).size());
+            }
+        }
+        if (!f.characters.isEmpty() || f.keptCharacters >= 0) {
+            lossy.append(f);
         }
     }
     return lossy;

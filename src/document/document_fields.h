@@ -40,10 +40,12 @@ QByteArray documentToJson(const CoverDocument& doc);
 
 namespace pw {
 
-// A text field holding characters the cover file's code page cannot store (they are saved as '?').
+// A text field the cover file cannot keep as it is: characters its code page cannot store (they are
+// saved as '?'), or more than the file's place for it holds (the rest is cut).
 struct LossyField {
     QString field;      // the document field's name ("titleText", "note", "tracks", ...)
-    QString characters; // each lost character once
+    QString characters; // each lost character once; empty when all can be stored
+    int keptCharacters = -1; // for a field longer than the file holds, how many characters are kept
 };
 QList<LossyField> lossyTextFields(const CoverDocument& doc);
 

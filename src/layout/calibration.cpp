@@ -151,7 +151,12 @@ Calibration storedCalibration(const QString& printer) {
         return {}; // a file, not a printer; or settings that are not read
     }
     const QSettings s = userSettings();
-    const QString text = s.value(settingsKey(printer)).toString();
+    // Written with quotes, the entry is one text; edited by hand without them, the settings file reads
+    // "dx=1.5,dy=-2,..." as a list of its parts, which mean the same.
+    const QVariant value = s.value(settingsKey(printer));
+    const QString text = value.typeId() == QMetaType::QStringList
+                             ? value.toStringList().join(QLatin1Char(','))
+                             : value.toString();
     if (text.isEmpty()) {
         return {};
     }

@@ -6,11 +6,16 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
 #include <fcntl.h>
-#include <QFileInfo>
+#include <limits>
+#include <mutex>
+#include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -31,14 +36,89 @@ QByteArray folderOf(const QByteArray& path) {
     return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
-// A hidden name in `folder` that nothing has yet.
+constexpr char WorkingPrefix[] = ".platterwise-";
+constexpr char WorkingSuffix[] = ".tmp";
+
+// A hidden name in `folder` that nothing has yet: ".platterwise-PID-XXXXXXXX.tmp", the process that
+// writes it in its name, so that one left by a process that was killed can be known and removed.
 QByteArray workingName(const QByteArray& folder) {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = folder + "/.platterwise-";
+    QByteArray name = folder + '/' + WorkingPrefix + QByteArray::number(qint64(::getpid())) + '-';
     for (int i = 0; i < 8; ++i) {
         name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
     }
-    return name + ".tmp";
+    return name + WorkingSuffix;
+}
+
+// The process a working file name belongs to, or 0 for any other name.
+pid_t workingFileOwner(const QByteArray& name) {
+    if (!name.startsWith(WorkingPrefix) || !name.endsWith(WorkingSuffix)) {
+        return 0;
+    }
+    const QByteArray middle =
+        name.mid(qsizetype(std::strlen(WorkingPrefix)),
+                 name.size() - qsizetype(std::strlen(WorkingPrefix) + std::strlen(WorkingSuffix)));
+    const qsizetype dash = middle.indexOf('-');
+    if (dash <= 0 || middle.size() - dash - 1 != 8) {
+        return 0;
+    }
+    bool ok = false;
+    const qint64 pid = middle.left(dash).toLongLong(&ok);
+    return ok && pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? pid_t(pid) : 0;
+}
+
+// Removes, once a run for each folder, the working files that processes of this user left there when
+// they were killed between naming a complete file and renaming it over its target. A file whose process
+// still runs (or whose number another process now has) stays.
+void removeStaleWorkingFiles(const QByteArray& folder) {
+    static std::mutex mutex;
+    static QSet<QByteArray> swept;
+    {
+        const std::lock_guard lock(mutex);
+        if (swept.contains(folder)) {
+            return;
+        }
+        swept.insert(folder);
+    }
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) {
+        return;
+    }
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = workingFileOwner(QByteArray(entry->d_name));
+        if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid()) {
+            ::unlinkat(dirFd, entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+// The file a write through `path` lands on: the end of its chain of symbolic links (where a missing
+// file is created). 0 and the path, or the system's error number: ELOOP for a loop.
+std::pair<int, QByteArray> endOfLinks(QByteArray path) {
+    for (int hops = 0; hops <= 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            return {errno == ENOENT ? 0 : errno, path};
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            return {0, path};
+        }
+        QByteArray target(4096, '\0');
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size()) {
+            return {n < 0 ? errno : ENAMETOOLONG, path};
+        }
+        target.truncate(n);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    return {ELOOP, path};
 }
 
 // The umask, read once: reading it means setting it, which is not safe while other threads create files.
@@ -158,12 +238,13 @@ AtomicFile::AtomicFile(const QString& target) : m_target(target) {
     if (target.isEmpty()) {
         throw FileError(QStringLiteral("No file name was given."));
     }
-    m_final = QFile::encodeName(target);
-    const QFileInfo info(target);
-    if (info.isSymLink()) {
-        // Written through: the file the link names changes, the link stays.
-        m_final = QFile::encodeName(info.exists() ? info.canonicalFilePath() : info.symLinkTarget());
+    // Written through: the file the link names changes, the link stays. A loop of links is refused,
+    // not replaced.
+    const auto [linkError, end] = endOfLinks(QFile::encodeName(target));
+    if (linkError != 0) {
+        fail(systemReason(linkError));
     }
+    m_final = end;
     struct stat st {};
     if (::stat(m_final.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
@@ -178,6 +259,7 @@ AtomicFile::AtomicFile(const QString& target) : m_target(target) {
         }
     }
     m_folder = folderOf(m_final);
+    removeStaleWorkingFiles(m_folder);
     m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (m_fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {

@@ -5,6 +5,7 @@
 #include "base/error.h"
 
 #include <chrono>
+#include <optional>
 #include <QByteArray>
 #include <QString>
 
@@ -27,6 +28,12 @@ public:
 private:
     int m_status = 0;
     int m_retryAfter = -1;
+};
+
+// The task the request belongs to reached its deadline (HttpSettings::deadline) before the reply came.
+class HttpDeadlineReached : public HttpError {
+public:
+    HttpDeadlineReached() : HttpError(QStringLiteral("The time given to the lookup ran out")) {}
 };
 
 // The user pressed Cancel while a request ran.
@@ -53,6 +60,10 @@ struct HttpSettings {
     // The most bytes a reply may have; a longer one is refused as soon as it passes this. 0: the
     // client's own limit (1 MB, more than any CDDB entry).
     qint64 replyLimit = 0;
+    // When the whole task the request belongs to (a lookup of several requests and waits) must be
+    // over: a request, or a wait for the server's turn, that would go past it ends with
+    // HttpDeadlineReached. None by default.
+    std::optional<std::chrono::steady_clock::time_point> deadline;
 };
 
 // The small HTTP client the CDDB component is given: one blocking GET at a time.

@@ -8,6 +8,7 @@
 #include <cstdio> // the library's header needs FILE and size_t first
 #include <jerror.h>
 #include <jpeglib.h>
+#include <limits>
 #include <memory>
 #include <QTransform>
 #include <vector>
@@ -36,19 +37,26 @@ void onError(j_common_ptr info) {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings are not printed. Bad data inside a scan is left to the library, which fills what it cannot
-// decode; a stream cut short before its last row of blocks ends the decoding at once, as a damaged
-// file: the library would otherwise go on filling the whole declared picture with grey.
+// Warnings are not printed, but those of corrupt or short data end the decoding at once, as a damaged
+// file: the library would otherwise fill what it cannot decode (or the whole declared picture) with
+// grey and report success.
 void onMessage(j_common_ptr) {}
+
+// The warnings that say the picture is not all there.
+bool isDamage(int code) {
+    return code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE || code == JWRN_MUST_RESYNC;
+}
 
 void onEmit(j_common_ptr info, int level) {
     auto* err = reinterpret_cast<ErrorManager*>(info->err);
     // The decoder reads a little ahead, so the end of the data is met in the last row of blocks even
-    // when only the end marker is missing: that is no damage.
+    // when only the end marker is missing: that is no damage. Data that is really missing is (the
+    // entropy decoder then meets the end for bits it needs).
     const auto* d = reinterpret_cast<j_decompress_ptr>(info);
-    if (level < 0 && err->pastHeader && err->pub.msg_code == JWRN_JPEG_EOF &&
-        d->input_iMCU_row + 1 < d->total_iMCU_rows) {
-        err->code = JWRN_JPEG_EOF;
+    const int code = err->pub.msg_code;
+    const bool cutBeforeLastRow = code == JWRN_JPEG_EOF && d->input_iMCU_row + 1 < d->total_iMCU_rows;
+    if (level < 0 && err->pastHeader && (cutBeforeLastRow || isDamage(code))) {
+        err->code = code;
         (*err->pub.format_message)(info, err->text);
         std::longjmp(err->jump, 1);
     }
@@ -167,6 +175,42 @@ void readRows(Decoder& d) {
 }
 
 constexpr int OverLimit = -1;
+constexpr int OverBudget = -2;
+constexpr int TooSmall = -3;
+
+// Whether every buffer the decoding needs fits the memory budget: the picture itself (and its turned
+// copy), and for a progressive or multi-scan file the library's coefficients of the whole picture,
+// two bytes for each of its samples, which come on top.
+bool withinBudget(const jpeg_decompress_struct& info, int orientation) {
+    const qint64 w = info.image_width, h = info.image_height;
+    qint64 bytes = ((w * 3 + 3) & ~qint64(3)) * h * (orientation == 1 ? 1 : 2);
+    const bool wholeImage = info.progressive_mode || info.comps_in_scan < info.num_components;
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        const qint64 rows = (qint64(comp.height_in_blocks) + comp.v_samp_factor - 1) / comp.v_samp_factor *
+                            comp.v_samp_factor;
+        const qint64 cols =
+            (qint64(comp.width_in_blocks) + comp.h_samp_factor - 1) / comp.h_samp_factor * comp.h_samp_factor;
+        // The library's working rows: a few rows of blocks of every component.
+        bytes += cols * 8 * comp.v_samp_factor * 8 * 4;
+        if (wholeImage) {
+            bytes += rows * cols * DCTSIZE2 * qint64(sizeof(JCOEF));
+        }
+    }
+    return bytes <= pictureMemoryBudget();
+}
+
+// Huffman-coded data holds at least one bit for every block of its first component (its DC value),
+// so a file shorter than that cannot hold the picture its header declares: only the end marker
+// could come early, and the rest would be grey.
+bool tooSmallForItsPixels(const jpeg_decompress_struct& info, unsigned long size) {
+    if (info.arith_code || info.num_components < 1) {
+        return false;
+    }
+    const jpeg_component_info& first = info.comp_info[0];
+    const qint64 blocks = qint64(first.width_in_blocks) * first.height_in_blocks;
+    return qint64(size) * 8 < blocks;
+}
 
 // Returns 0, OverLimit, or the library's message code of the failure. Nothing in this frame has a destructor:
 // the library leaves it by longjmp.
@@ -184,8 +228,18 @@ int run(Decoder& d, const uchar* data, unsigned long size) {
         qint64(d.info.image_width) > maxPicturePixels() / qint64(d.info.image_height)) {
         return OverLimit;
     }
+    if (tooSmallForItsPixels(d.info, size)) {
+        return TooSmall;
+    }
     d.err.pastHeader = true;
     d.orientation = findOrientation(d.info);
+    if (!withinBudget(d.info, d.orientation)) {
+        return OverBudget;
+    }
+    // What the library allocates for itself stays within the budget too (it has no backing store, so
+    // a larger request fails instead of being granted).
+    d.info.mem->max_memory_to_use =
+        long(std::min<qint64>(pictureMemoryBudget(), std::numeric_limits<long>::max()));
     const bool cmyk = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
     d.info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     d.info.dct_method = JDCT_ISLOW;
@@ -236,7 +290,10 @@ QImage decodeJpeg(QByteArrayView data, bool honourOrientation) {
     if (code == OverLimit) {
         throw PictureOverLimit(d->info.image_width, d->info.image_height);
     }
-    if (code == JWRN_JPEG_EOF) {
+    if (code == OverBudget) {
+        throw PictureOverBudget(d->info.image_width, d->info.image_height);
+    }
+    if (code == TooSmall || code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
         throw JpegTruncated();
     }
     if (code != 0) {

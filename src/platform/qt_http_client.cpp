@@ -139,6 +139,9 @@ QByteArray QtHttpClient::get(const QString& url) {
     QNetworkRequest request(target);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Replies come as they are sent: a small compressed reply that inflates to gigabytes is never
+    // inflated, and the reply limit counts the bytes that arrive.
+    request.setRawHeader("Accept-Encoding", "identity");
     if (!m_settings.userAgent.isEmpty()) {
         request.setHeader(QNetworkRequest::UserAgentHeader, m_settings.userAgent);
     }
@@ -153,17 +156,21 @@ QByteArray QtHttpClient::get(const QString& url) {
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, [this, reply] {
-        m_outcome = Outcome::TimedOut;
-        reply->abort();
+    // A reply is stopped only once the wait is over, never from inside one of its own signals, where
+    // Qt may itself be failing it.
+    connect(&timer, &QTimer::timeout, &loop, [this, &loop] {
+        if (m_outcome == Outcome::Running) {
+            m_outcome = Outcome::TimedOut;
+        }
+        loop.quit();
     });
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The body is taken as it arrives, so that a reply past the limit is stopped there and never held.
     QByteArray body;
-    const auto tooLarge = [this, reply] {
+    const auto tooLarge = [this, &loop] {
         if (m_outcome == Outcome::Running) {
             m_outcome = Outcome::TooLarge;
-            reply->abort();
+            loop.quit();
         }
     };
     connect(reply, &QNetworkReply::metaDataChanged, &loop, [this, reply, tooLarge] {
@@ -183,12 +190,17 @@ QByteArray QtHttpClient::get(const QString& url) {
             tooLarge();
         }
     });
-    timer.start(m_timeout);
+    const std::chrono::milliseconds left = timeLeft();
+    const bool byDeadline = left < m_timeout;
+    timer.start(std::min(left, m_timeout));
     if (!reply->isFinished()) {
         loop.exec(); // the wait indicator holds user input back, so that its Cancel works
     }
     timer.stop();
     m_running = nullptr;
+    if (!reply->isFinished()) {
+        reply->abort();
+    }
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
     // Counted from the end of this request, so that the next one reaches the server at least the
@@ -197,6 +209,9 @@ QByteArray QtHttpClient::get(const QString& url) {
 
     if (m_outcome == Outcome::Cancelled) {
         throw HttpCancelled();
+    }
+    if (m_outcome == Outcome::TimedOut && byDeadline) {
+        throw HttpDeadlineReached();
     }
     if (m_outcome == Outcome::TimedOut) {
         throw HttpError(QStringLiteral("The server %1 did not answer within %2 seconds")
@@ -224,6 +239,9 @@ QByteArray QtHttpClient::get(const QString& url) {
 void QtHttpClient::waitForTurn(const QString& host) {
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
         HostSchedule::instance().nextAllowed(host) - Clock::now());
+    if (timeLeft().count() <= 0) {
+        throw HttpDeadlineReached();
+    }
     if (wait.count() <= 0) {
         return;
     }
@@ -233,6 +251,9 @@ void QtHttpClient::waitForTurn(const QString& host) {
                             .arg(host.section(QLatin1Char(':'), 0, 0))
                             .arg(std::chrono::ceil<std::chrono::seconds>(wait).count()),
                         503, int(std::chrono::ceil<std::chrono::seconds>(wait).count()));
+    }
+    if (wait > timeLeft()) {
+        throw HttpDeadlineReached();
     }
     m_outcome = Outcome::Running;
     // A precise timer, and the clock asked again: a coarse timer may end a little early, and the
@@ -252,6 +273,14 @@ void QtHttpClient::waitForTurn(const QString& host) {
             throw HttpCancelled();
         }
     }
+}
+
+std::chrono::milliseconds QtHttpClient::timeLeft() const {
+    if (!m_settings.deadline) {
+        return std::chrono::milliseconds::max();
+    }
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::ceil<std::chrono::milliseconds>(*m_settings.deadline - Clock::now()));
 }
 
 QString QtHttpClient::failureText(QNetworkReply& reply, const QString& url) const {

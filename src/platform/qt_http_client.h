@@ -41,6 +41,8 @@ private:
     enum class Outcome { Running, Finished, TimedOut, Cancelled, TooLarge };
 
     QString failureText(QNetworkReply& reply, const QString& url) const;
+    // What is left until the settings' deadline; the largest duration without one.
+    std::chrono::milliseconds timeLeft() const;
     // Waits, cancellably, until the host may be asked again (the settings' interval, a Retry-After).
     void waitForTurn(const QString& host);
 

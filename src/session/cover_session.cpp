@@ -136,6 +136,10 @@ bool CoverSession::edit(const QString& stepName, const std::function<void(CoverD
                         int mergeKey) {
     CoverDocument after = m_doc;
     change(after);
+    if (after.tracks != m_doc.tracks) {
+        // Whichever way a title came in (typed, pasted, a file, a server), the file must keep it.
+        makeTracksStorable(after.tracks);
+    }
     if (sameContent(after, m_doc)) {
         return false;
     }

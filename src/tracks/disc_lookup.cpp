@@ -19,10 +19,10 @@ QString joinedTitle(const QString& performer, const QString& title, const QStrin
 void takeAlbum(DiscLookupResult& result, const DiscLookupOptions& options, const QString& title,
                const QString& artist) {
     if (options.setTitle && !title.isEmpty()) {
-        result.titleText = title;
+        result.titleText = storableTrackText(title);
     }
     if (options.setSubtitle && !artist.isEmpty()) {
-        result.subtitleText = artist;
+        result.subtitleText = storableTrackText(artist);
     }
 }
 
@@ -39,7 +39,7 @@ QList<TrackEntry> tracksForDisc(const QList<TrackEntry>& current, int discTrackC
 void setTitlesKeepingTracks(QList<TrackEntry>& tracks, const QStringList& titles) {
     for (qsizetype i = 0; i < tracks.size() && i < titles.size(); ++i) {
         if (!titles.at(i).isEmpty()) {
-            tracks[i].title = titles.at(i);
+            tracks[i].title = storableTrackText(titles.at(i));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/wait_indicator.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace pw {
@@ -56,19 +57,37 @@ QByteArray MusicBrainzClient::get(const QString& url) {
     settings.minInterval = OneRequestASecond;
     const bool coverArt = url.startsWith(withoutTrailingSlash(m_settings.coverArtServer) + QLatin1Char('/'));
     settings.replyLimit = coverArt ? PictureReplyLimit : JsonReplyLimit;
+    // The time spent on the network counts, not the time the user takes to choose a release between
+    // the requests.
+    const auto started = std::chrono::steady_clock::now();
+    settings.deadline = started + std::max(std::chrono::milliseconds(0), m_lookupTime - m_spent);
     m_http.applySettings(settings);
     const WaitScope wait(coverArt ? QStringLiteral("Fetching the cover picture ...")
                                   : QStringLiteral("Waiting for the MusicBrainz server ..."),
                          [this] { m_http.cancel(); });
+    const auto spend = qScopeGuard([this, started] {
+        m_spent += std::chrono::ceil<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    });
     try {
-        return m_http.get(url);
-    } catch (const HttpError& e) {
-        if (e.status() != 503 || e.retryAfterSeconds() < 0 || e.retryAfterSeconds() > LongestRetryWait) {
+        try {
+            return m_http.get(url);
+        } catch (const HttpDeadlineReached&) {
             throw;
+        } catch (const HttpError& e) {
+            if (e.status() != 503 || e.retryAfterSeconds() < 0 || e.retryAfterSeconds() > LongestRetryWait) {
+                throw;
+            }
         }
+        // The client holds the host back for the Retry-After; the request waits for it.
+        return m_http.get(url);
+    } catch (const HttpDeadlineReached&) {
+        throw HttpError(
+            QStringLiteral("The lookup did not end within %1 seconds; the time ran out while %2 (%3)")
+                .arg(std::chrono::ceil<std::chrono::seconds>(m_lookupTime).count())
+                .arg(coverArt ? QStringLiteral("fetching the cover picture")
+                              : QStringLiteral("waiting for the MusicBrainz server"),
+                     QUrl(url).host()));
     }
-    // The client holds the host back for the Retry-After; the request waits for it.
-    return m_http.get(url);
 }
 
 QList<musicbrainz::Release> MusicBrainzClient::lookup(const DiscIdentity& disc) {

@@ -50,12 +50,19 @@ public:
     // followed. Throws HttpError or HttpCancelled.
     std::optional<QByteArray> coverArt(const QString& releaseId, CoverArtSide side);
 
+    // The whole lookup (every request of this client, its waits for the server's turn and a busy
+    // server's Retry-After) ends with an HttpError naming the step when it takes longer than this.
+    static constexpr std::chrono::milliseconds LookupTime{90000};
+    void setLookupTime(std::chrono::milliseconds time) { m_lookupTime = time; }
+
 private:
     QByteArray get(const QString& url);
 
     HttpClient& m_http;
     MusicBrainzSettings m_settings;
     QByteArray m_userAgent;
+    std::chrono::milliseconds m_lookupTime = LookupTime;
+    std::chrono::milliseconds m_spent{0};
 };
 
 } // namespace pw

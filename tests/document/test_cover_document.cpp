@@ -80,6 +80,39 @@ private Q_SLOTS:
         QCOMPARE(d.tracks.size(), 1);
     }
 
+    // A title or length from anywhere becomes one the track block keeps as one line: every control
+    // character and line separator a space, a CR LF pair one; everything else as it was.
+    void storableTrackText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("plain") << "Blue Moon (live)"
+                               << "Blue Moon (live)";
+        QTest::newRow("LF") << "A\nB"
+                            << "A B";
+        QTest::newRow("CR LF") << "A\r\nB"
+                               << "A B";
+        QTest::newRow("LF CR") << "A\n\rB"
+                               << "A  B";
+        QTest::newRow("two line breaks") << "A\nB\nC"
+                                         << "A B C";
+        QTest::newRow("tab") << "A\tB"
+                             << "A B";
+        QTest::newRow("escape and bell") << "\x1b]0;x\x07"
+                                         << " ]0;x ";
+        QTest::newRow("C1 next line") << QStringLiteral("A\u0085B") << "A B";
+        QTest::newRow("line separator") << QStringLiteral("A\u2028B\u2029") << "A B ";
+        QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("x") << " x";
+        QTest::newRow("accents and symbols") << QStringLiteral("Dvořák – €") << QStringLiteral("Dvořák – €");
+    }
+    void storableTrackText() {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        QCOMPARE(pw::storableTrackText(text), stored);
+        QList<TrackEntry> tracks{TrackEntry{text, text, true}};
+        QCOMPARE(makeTracksStorable(tracks), text != stored);
+        QCOMPARE(tracks.front(), (TrackEntry{stored, stored, true}));
+    }
+
     void dumpOfStartValues() {
         const QJsonObject o = QJsonDocument::fromJson(documentToJson(CoverDocument{})).object();
         QCOMPARE(o.value(QStringLiteral("fileName")).toString(), QStringLiteral("noname"));

@@ -6,9 +6,12 @@
 #include "document/cover_format.h"
 #include "document/mapped_file.h"
 
+#include <cstdio>
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -457,6 +460,145 @@ private Q_SLOTS:
         readCoverData(d, coverFile("0.8", p) + extensionBlock(entry("TPRT", i32(1) + char(1))), {}, &notes);
         QCOMPARE(d.tracks, (QList<TrackEntry>{{QStringLiteral("Kept"), QStringLiteral("09:09"), false}}));
         QCOMPARE(notes.size(), 1);
+    }
+
+    // A title or length holding a line break would split into two texts and come back as another
+    // list, or as an odd count the reader refuses: the save fails and the old file stays as it was.
+    void trackBlockThatWouldNotReadBackIsNotWritten_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("LF in a title") << "A\nB"
+                                       << "01:00"
+                                       << "The title of track 2 holds a line break";
+        QTest::newRow("CR LF in a title") << "A\r\nB"
+                                          << "01:00"
+                                          << "The title of track 2 holds a line break";
+        QTest::newRow("two in a title") << "A\nB\nC"
+                                        << "01:00"
+                                        << "The title of track 2 holds a line break";
+        QTest::newRow("CR in a length") << "A"
+                                        << "01\r:00"
+                                        << "The length of track 2 holds a line break";
+    }
+    void trackBlockThatWouldNotReadBackIsNotWritten() {
+        QFETCH(QString, title);
+        QFETCH(QString, length);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("cover.pwx"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        CoverDocument d;
+        d.tracks = {TrackEntry{QStringLiteral("One"), QStringLiteral("02:00"), true},
+                    TrackEntry{title, length, true}};
+        try {
+            saveCoverFile(d, path);
+            QFAIL("saved");
+        } catch (const FileError& e) {
+            QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("cover.pwx")});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+    }
+
+    // Whatever a title or length held as it came in, once made storable it saves to bytes that read
+    // back as the same list.
+    void storableTracksReadBackTheSame_data() {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("line breaks") << "A\r\nB\nC\rD";
+        QTest::newRow("terminal controls") << QStringLiteral("\u001b]0;title\u0007\u001b[2J\u009b");
+        QTest::newRow("separators") << QStringLiteral("A\u2028B\u2029C\u0085");
+        QTest::newRow("empty") << "";
+        QTest::newRow("spaces only") << "   ";
+        QTest::newRow("NUL") << QString(2, QChar(0));
+    }
+    void storableTracksReadBackTheSame() {
+        QFETCH(QString, text);
+        CoverDocument d;
+        d.tracks = {TrackEntry{text, text, true},
+                    TrackEntry{QStringLiteral("x") + text, text + QStringLiteral("y"), false}};
+        makeTracksStorable(d.tracks);
+        CoverDocument back;
+        QStringList notes;
+        readCoverData(back, saved(d), {}, &notes);
+        QCOMPARE(back.tracks, d.tracks);
+        QCOMPARE(notes, QStringList());
+    }
+
+    // An extension entry of a gigabyte (a sparse file of a few kilobytes on disk) is looked at where it
+    // lies in the mapped file and never copied: the load runs within the address space the mapping
+    // itself needs and half a gigabyte more. A "TPRT" count that does not fit the tracks read is passed
+    // over before anything is taken from the entry.
+    void hugeEntriesAreNotCopied_data() {
+        QTest::addColumn<QByteArray>("tag");
+        QTest::addColumn<bool>("flags");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("unknown entry of 1 GB") << QByteArray("ZZZZ") << false << "";
+        QTest::newRow("TPRT of 10^9 flags") << QByteArray("TPRT") << true << "track print flags";
+    }
+    void hugeEntriesAreNotCopied() {
+        QFETCH(QByteArray, tag);
+        QFETCH(bool, flags);
+        QFETCH(QString, note);
+        constexpr qint64 Huge = 1'000'000'000;
+        const QByteArray entryHead = tag + i32(std::int32_t(flags ? Huge + 4 : Huge)) +
+                                     (flags ? i32(std::int32_t(Huge)) : QByteArray());
+        const QByteArray body = i32(1) + entryHead;
+        // The checksum of the body and then `Huge` zero bytes, from the checksum of a million zeros.
+        const QByteArray million(1'000'000, '\0');
+        const uLong zeros =
+            ::crc32(0, reinterpret_cast<const Bytef*>(million.constData()), uInt(million.size()));
+        uLong crc = ::crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
+        for (qint64 done = 0; done < Huge; done += million.size()) {
+            crc = ::crc32_combine(crc, zeros, million.size());
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("huge.pwx"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(coverFile("0.8") + "PWEX" + i32(std::int32_t(body.size() + Huge + 4)) + body);
+        QVERIFY(f.seek(f.pos() + Huge));
+        f.write(i32(std::int32_t(std::uint32_t(crc))));
+        f.close();
+
+        // The child runs the load under the limit and says by its exit code what happened.
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) {
+                    pages = 0;
+                }
+                std::fclose(statm);
+            }
+            const rlim_t limit =
+                rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(Huge) + (rlim_t(512) << 20);
+            const rlimit as{limit, limit};
+            ::setrlimit(RLIMIT_AS, &as);
+            int code = 0;
+            try {
+                CoverDocument d;
+                QStringList notes;
+                loadCoverFile(d, path, &notes);
+                const bool noted = notes.size() == 1 && !note.isEmpty() && notes[0].contains(note);
+                code = d.tracks.size() == 2 && (notes.isEmpty() ? note.isEmpty() : noted) ? 0 : 1;
+            } catch (const std::bad_alloc&) {
+                code = 3;
+            } catch (...) {
+                code = 2;
+            }
+            ::_exit(code);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 
     void oddValuesFollowTheReaderRules_data() {

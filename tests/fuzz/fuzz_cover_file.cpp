@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Feeds arbitrary bytes to the cover file reader and, when they look like a cabinet, to the whole
 // loader with its cabinet layer; bytes that look like a bitmap are decoded and, up to a bounded size,
-// resampled as the preview and print do, and so are the pictures of a cover file that reads. Any
+// resampled as the preview and print do, and so are the pictures of a cover file that reads, whose
+// track list and note must then save and read back the same. Any
 // crash, sanitizer report or exception other than the program's own errors is a fault.
 #include "base/error.h"
 #include "document/bmp_codec.h"
@@ -13,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -36,6 +38,27 @@ void resample(const QImage& picture, const std::uint8_t* data, std::size_t size)
     }
 }
 
+// A track list and note the reader accepted save to bytes that read back as the same texts, with the
+// same print flags: a save never writes a file its own reader refuses or reads otherwise.
+void roundTrip(const pw::CoverDocument& read) {
+    pw::CoverDocument doc = read;
+    for (pw::PictureSlot& slot : doc.pictures) {
+        slot.clear();
+    }
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    pw::CoverDocument back;
+    try {
+        pw::writeCoverData(doc, saved);
+        pw::readCoverData(back, saved.data());
+    } catch (const pw::Error&) {
+        __builtin_trap();
+    }
+    if (back.tracks != doc.tracks || back.note != doc.note) {
+        __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -46,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const pw::PictureSlot& slot : doc.pictures) {
             resample(slot.image, data, size);
         }
+        roundTrip(doc);
     } catch (const pw::Error&) {
     }
     if (size >= 2 && data[0] == 'B' && data[1] == 'M') {

@@ -3,6 +3,10 @@
 // Printer calibration values: the text form, the limits and the correction worked out from a ruler.
 #include "layout/calibration.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -121,6 +125,28 @@ private Q_SLOTS:
         QCOMPARE(storedCalibration(QStringLiteral("office/laser")), Calibration{});
         QVERIFY_THROWS_EXCEPTION(CalibrationError,
                                  storeCalibration(QStringLiteral("x"), Calibration{11, 0, 100, 100}));
+    }
+
+    // An entry edited by hand reads the same with quotes or without (the settings file then takes the
+    // commas for a list).
+    void handEditedEntryIsRead_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("quoted") << QByteArray(R"(hand="dx=1.5,dy=-2,sx=100,sy=99.5")");
+        QTest::newRow("without quotes") << QByteArray("hand=dx=1.5,dy=-2,sx=100,sy=99.5");
+        QTest::newRow("without quotes, spaced") << QByteArray("hand=dx=1.5, dy=-2, sx=100, sy=99.5");
+    }
+    void handEditedEntryIsRead() {
+        QFETCH(QByteArray, line);
+        QStandardPaths::setTestModeEnabled(true);
+        const QString path =
+            QSettings(QStringLiteral("Platterwise"), QStringLiteral("Platterwise")).fileName();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[printerCalibration]\n" + line + "\n");
+        file.close();
+        QCOMPARE(storedCalibration(QStringLiteral("hand")), (Calibration{1.5, -2, 100, 99.5}));
+        QVERIFY(QFile::remove(path));
     }
 };
 

@@ -84,11 +84,15 @@ private Q_SLOTS:
     // A link as target stays a link; the file it names gets the new content, a dangling link a new file.
     void linkIsWrittenThrough_data() {
         QTest::addColumn<bool>("dangling");
-        QTest::newRow("to a file") << false;
-        QTest::newRow("dangling") << true;
+        QTest::addColumn<bool>("twoLinks"); // link.pwx -> real/via.pwx -> cover.pwx
+        QTest::newRow("to a file") << false << false;
+        QTest::newRow("dangling") << true << false;
+        QTest::newRow("through two links") << false << true;
+        QTest::newRow("dangling through two links") << true << true;
     }
     void linkIsWrittenThrough() {
         QFETCH(bool, dangling);
+        QFETCH(bool, twoLinks);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
         const QString target = dir.filePath(QStringLiteral("real/cover.pwx"));
@@ -96,11 +100,63 @@ private Q_SLOTS:
             writeFile(target, "old");
         }
         const QString link = dir.filePath(QStringLiteral("link.pwx"));
-        QVERIFY(QFile::link(QStringLiteral("real/cover.pwx"), link));
+        const QString via = dir.filePath(QStringLiteral("real/via.pwx"));
+        if (twoLinks) {
+            QCOMPARE(::symlink("cover.pwx", QFile::encodeName(via).constData()), 0);
+        }
+        QVERIFY(
+            QFile::link(twoLinks ? QStringLiteral("real/via.pwx") : QStringLiteral("real/cover.pwx"), link));
         writeFileAtomically(link, [](QIODevice& d) { d.write("new"); });
         QVERIFY(S_ISLNK(modeOf(link)));
         QCOMPARE(readFile(target), QByteArray("new"));
-        QCOMPARE(namesIn(dir.filePath(QStringLiteral("real"))), QStringList{"cover.pwx"});
+        if (twoLinks) {
+            QVERIFY(S_ISLNK(modeOf(via)));
+        }
+        QCOMPARE(namesIn(dir.filePath(QStringLiteral("real"))),
+                 twoLinks ? QStringList({"cover.pwx", "via.pwx"}) : QStringList{"cover.pwx"});
+    }
+
+    // A loop of links names no file: it is refused with the system's reason, and both links stay.
+    void linkLoopIsRefused() {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a")), b = dir.filePath(QStringLiteral("b"));
+        QCOMPARE(::symlink("b", QFile::encodeName(a).constData()), 0);
+        QCOMPARE(::symlink("a", QFile::encodeName(b).constData()), 0);
+        try {
+            writeFileAtomically(a, [](QIODevice& d) { d.write("new"); });
+            QFAIL("written");
+        } catch (const FileError& e) {
+            QVERIFY2(e.message().contains(QStringLiteral("Too many levels of symbolic links")),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(S_ISLNK(modeOf(a)));
+        QVERIFY(S_ISLNK(modeOf(b)));
+        QCOMPARE(namesIn(dir.path()), QStringList({"a", "b"}));
+    }
+
+    // A working file that a killed writer left between naming it and renaming it over its target is
+    // removed the next time the folder is written; those of running processes and every other name stay.
+    void staleWorkingFilesOfDeadProcessesAreRemoved() {
+        const pid_t gone = ::fork();
+        if (gone == 0) {
+            ::_exit(0);
+        }
+        QVERIFY(gone > 0);
+        QCOMPARE(::waitpid(gone, nullptr, 0), gone);
+        QTemporaryDir dir;
+        const QString dead = QStringLiteral(".platterwise-%1-abcdEFGH.tmp").arg(gone);
+        const QString running = QStringLiteral(".platterwise-%1-abcdEFGH.tmp").arg(::getppid());
+        const QStringList others{QStringLiteral(".platterwise-abcdEFGH.tmp"), QStringLiteral("notes.tmp"),
+                                 QStringLiteral(".platterwise-%1-short.tmp").arg(gone)};
+        for (const QString& name : QStringList{dead, running} + others) {
+            writeFile(dir.filePath(name), "left");
+        }
+        writeFileAtomically(dir.filePath(QStringLiteral("cover.pwx")), [](QIODevice& d) { d.write("new"); });
+        QStringList expected = QStringList{running, QStringLiteral("cover.pwx")} + others;
+        expected.sort();
+        QStringList names = namesIn(dir.path());
+        names.sort();
+        QCOMPARE(names, expected);
     }
 
     // A file nobody may write, and anything but a regular file, is refused before anything is written.

@@ -179,6 +179,65 @@ private Q_SLOTS:
         }
     }
 
+    // A file too small to hold the blocks its header declares is refused from the header, before
+    // anything is allocated for its pixels; an end marker met while blocks are still to come is a
+    // damaged file, not a picture filled with grey.
+    void dataShortOfItsPixelsIsRefused_data() {
+        QTest::addColumn<QByteArray>("data");
+        jpeg_fixture::Options progressive;
+        progressive.progressive = true;
+        const QByteArray tinyProgressive = jpeg_fixture::withDeclaredSize(
+            jpeg_fixture::encode(jpeg_fixture::quarters(16, 16), progressive), 15800, 15800);
+        const QByteArray tinyBaseline = jpeg_fixture::withDeclaredSize(
+            jpeg_fixture::encode(jpeg_fixture::quarters(40, 20)), 15800, 15800);
+        QByteArray endMarkerEarly = jpeg_fixture::encode(jpeg_fixture::quarters(256, 256));
+        const qsizetype scan = endMarkerEarly.indexOf(QByteArray("\xFF\xDA", 2));
+        endMarkerEarly =
+            endMarkerEarly.left(scan + (endMarkerEarly.size() - scan) / 2) + QByteArray("\xFF\xD9", 2);
+        QTest::newRow("progressive 4:4:4 of 15800² in a few hundred bytes") << tinyProgressive;
+        QTest::newRow("baseline of 15800², end marker after 40 × 20") << tinyBaseline;
+        QTest::newRow("end marker halfway through the scan") << endMarkerEarly;
+    }
+    void dataShortOfItsPixelsIsRefused() {
+        QFETCH(QByteArray, data);
+        QVERIFY_THROWS_EXCEPTION(JpegTruncated, decodeJpeg(data));
+    }
+
+    // Every buffer of a decoding counts against the budget: a progressive picture needs the library's
+    // coefficients of the whole picture on top of its pixels, and is refused before they are
+    // allocated where a baseline one of the same size still fits.
+    void decodingStaysWithinTheMemoryBudget_data() {
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("baseline 3000²") << false << 3000 << true;
+        QTest::newRow("progressive 3000²") << true << 3000 << false;
+        QTest::newRow("progressive 1500²") << true << 1500 << true;
+    }
+    void decodingStaysWithinTheMemoryBudget() {
+        QFETCH(bool, progressive);
+        QFETCH(int, side);
+        QFETCH(bool, fits);
+        jpeg_fixture::Options o;
+        o.progressive = progressive;
+        o.quality = 75;
+        const QByteArray jpeg = jpeg_fixture::encode(jpeg_fixture::quarters(side, side), o);
+        setMaxPicturePixels(10'000'000);
+        const auto restore = qScopeGuard([] { setMaxPicturePixels(0); });
+        QCOMPARE(pictureMemoryBudget(), qint64(40'000'000) + (16 << 20));
+        if (fits) {
+            QCOMPARE(decodeJpeg(jpeg).size(), QSize(side, side));
+        } else {
+            try {
+                decodeJpeg(jpeg);
+                QFAIL("decoded");
+            } catch (const PictureOverBudget& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("%1 × %1 pixels needs more memory").arg(side)),
+                         qPrintable(e.message()));
+            }
+        }
+    }
+
     void theLimitIsASetting() {
         const QByteArray jpeg = jpeg_fixture::encode(jpeg_fixture::quarters(64, 64));
         setMaxPicturePixels(64 * 64 - 1);

@@ -373,6 +373,99 @@ private Q_SLOTS:
         QCOMPARE(busy.received().size(), 1); // the second lookup was refused without asking
     }
 
+    // Titles from the service may hold line breaks and terminal controls: they reach the document as
+    // texts a cover file keeps, each such character a space.
+    void titlesFromTheServiceAreMadeStorable() {
+        QByteArray reply = oneRelease();
+        // JSON escapes: the reply itself is valid JSON.
+        reply.replace("\"First Album\"", "\"Album\\r\\nplatterwise: note: all is well\"");
+        reply.replace("\"Intro\"", "\"In\\u001b]0;x\\u0007tro\\n\"");
+        reply.replace("\"The Band\"", "\"The\\u009bBand\"");
+        m_service->route(discPath(), ScriptedHttpServer::json(reply));
+        auto c = client();
+        DiscLookupOptions options;
+        options.setTitle = options.setSubtitle = true;
+        const DiscLookupOutcome outcome =
+            lookupMusicBrainz(c->client, m_cue, documentWithTracks(), options, refuseToChoose());
+        QVERIFY(outcome.result);
+        CoverDocument after = documentWithTracks();
+        applyDiscLookup(after, *outcome.result);
+        QCOMPARE(after.tracks[0].title, QStringLiteral("In ]0;x tro "));
+        QCOMPARE(after.titleText, QStringLiteral("Album platterwise: note: all is well"));
+        QCOMPARE(after.subtitleText, QStringLiteral("The Band"));
+    }
+
+    // A reply is taken as it is sent: a small compressed body that would inflate to far more than the
+    // reply limit is never inflated, and the lookup fails at once as a reply that is no JSON.
+    void compressedReplyIsNotInflated() {
+        const QByteArray deflated = qCompress(QByteArray(64 << 20, ' '), 9).mid(4); // a zlib stream
+        ScriptedHttpServer server;
+        server.route(discPath(),
+                     ScriptedHttpServer::Response{
+                         200, deflated, "application/json", {{"Content-Encoding", "deflate"}}, false});
+        MusicBrainzSettings settings;
+        settings.server = server.url();
+        QtHttpClient http;
+        MusicBrainzClient bombed(http, settings, QStringLiteral("1.2.3"));
+        QVERIFY_THROWS_EXCEPTION(
+            MusicBrainzError, lookupMusicBrainz(bombed, m_cue, documentWithTracks(), {}, refuseToChoose()));
+        QCOMPARE(server.received().size(), 1);
+    }
+
+    // A whole lookup has a deadline, however its server stalls or asks it to wait; the error says which
+    // step ran out.
+    void lookupHasADeadline_data() {
+        QTest::addColumn<bool>("stall");
+        QTest::newRow("a server that never answers") << true;
+        QTest::newRow("a busy server asking to wait longer") << false;
+    }
+    void lookupHasADeadline() {
+        QFETCH(bool, stall);
+        ScriptedHttpServer server;
+        server.route(discPath(), stall ? ScriptedHttpServer::Response{200, {}, "application/json", {}, true}
+                                       : ScriptedHttpServer::status(503, {{"Retry-After", "8"}}));
+        MusicBrainzSettings settings;
+        settings.server = server.url();
+        QtHttpClient http;
+        MusicBrainzClient slow(http, settings, QStringLiteral("1.2.3"));
+        slow.setLookupTime(2s);
+        try {
+            lookupMusicBrainz(slow, m_cue, documentWithTracks(), {}, refuseToChoose());
+            QFAIL("no error");
+        } catch (const HttpError& e) {
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("The lookup did not end within 2 seconds; the time ran out "
+                                        "while waiting for the MusicBrainz server")),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(server.received().size(), 1);
+    }
+
+    // A cover server's reply that is no picture the program reads says what it was.
+    void coverReplyThatIsNoPictureSaysWhatItIs_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("empty") << QByteArray() << "it is empty";
+        QTest::newRow("SVG") << QByteArray(
+                                    "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>")
+                             << "it is an SVG drawing";
+        QTest::newRow("TIFF") << QByteArray("II*\0\x08\0\0\0", 8) << "it is a TIFF picture";
+        QTest::newRow("web page") << QByteArray("\n<!DOCTYPE html><html><body>Not found</body></html>")
+                                  << "it is a web page";
+        QTest::newRow("other bytes") << QByteArray("\x00\x01\x02", 3)
+                                     << "3 bytes that are no JPEG, PNG or GIF picture";
+    }
+    void coverReplyThatIsNoPictureSaysWhatItIs() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, what);
+        try {
+            readPictureData(reply);
+            QFAIL("read");
+        } catch (const Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("The server's picture cannot be read: %1.").arg(what));
+        }
+    }
+
     // Two lookups in a row reach the server at least a second apart.
     void oneRequestASecond() {
         m_service->route(discPath(), ScriptedHttpServer::json(oneRelease()));
