@@ -7,6 +7,9 @@
 #   - the command icons: the fallback when the desktop's icon theme has no icon of that name.
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 set(PW_APP_ID org.platterwise.Platterwise)
+# The AppStream component id, in lower case; the desktop entry and the icons keep PW_APP_ID, which
+# launchers, file associations and pinned programs of installed users refer to.
+set(PW_COMPONENT_ID org.platterwise.platterwise)
 set(PW_RESOURCES_DIR ${CMAKE_SOURCE_DIR}/resources)
 set(PW_ICON_SIZES 16 24 32 48 64 128 256)
 set(PW_RENDER_DIR ${CMAKE_CURRENT_BINARY_DIR}/rendered_icons)
@@ -41,5 +44,5 @@ endforeach()
 qt_add_resources(pw_app pw_icons PREFIX /icons BASE ${PW_RENDER_DIR} FILES ${PW_RESOURCE_FILES})
 
 install(FILES ${PW_RESOURCES_DIR}/${PW_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PW_RESOURCES_DIR}/${PW_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PW_RESOURCES_DIR}/${PW_COMPONENT_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${PW_RESOURCES_DIR}/${PW_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

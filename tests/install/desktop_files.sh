@@ -5,10 +5,10 @@
 set -euo pipefail
 resources="$1"
 desktop-file-validate "$resources/org.platterwise.Platterwise.desktop"
-# Not even an informational note: anything of level info or above fails.
-appstream_out=$(appstreamcli validate --no-net "$resources/org.platterwise.Platterwise.metainfo.xml" 2>&1) || {
+# Not even a pedantic note: anything the pedantic validator says fails.
+appstream_out=$(appstreamcli validate --pedantic --no-net "$resources/org.platterwise.platterwise.metainfo.xml" 2>&1) || {
   echo "$appstream_out"; exit 1; }
-if grep -E '^[EWI]:' <<<"$appstream_out"; then echo "AppStream metadata has notes"; exit 1; fi
+if grep -E '^[EWIP]:' <<<"$appstream_out"; then echo "AppStream metadata has notes"; exit 1; fi
 xmllint_out=$(python3 -c 'import sys, xml.dom.minidom; xml.dom.minidom.parse(sys.argv[1])' \
   "$resources/org.platterwise.Platterwise.xml" 2>&1) || { echo "MIME package: $xmllint_out"; exit 1; }
 echo "desktop entry, AppStream metadata and MIME package are valid"
