@@ -36,5 +36,6 @@ set(PW_LAYER_SOURCES
   scanner_settings_dialog.h scanner_settings_dialog.cpp
   ../../resources/splash.qrc
   print_command.h print_command.cpp
+  output_progress_box.h output_progress_box.cpp
   calibration_dialog.h calibration_dialog.cpp
 )
