@@ -5,6 +5,7 @@
 // each view of the preview's view picker gets a picture of its own, "preview-<view>.png" (the view's
 // caption in lower case, words joined by "-"), which the manual must show (check_manual.py).
 #include "app/application.h"
+#include "app/color_scheme.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
 
@@ -153,5 +154,13 @@ int main(int argc, char** argv) {
         form.showEditorTab(i == 1 ? 2 : 0);
         ok = save(form, out, viewFileName(views->itemText(i)).toLatin1().constData()) && ok;
     }
+
+    // View > Dark, without remembering it.
+    views->setCurrentIndex(0);
+    form.Refresh1Click();
+    form.showEditorTab(0);
+    pw::scheme::useDark(true);
+    ok = save(form, out, "main-window-dark.png") && ok;
+    pw::scheme::useDark(false);
     return ok ? 0 : 1;
 }

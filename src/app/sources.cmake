@@ -37,5 +37,6 @@ set(PW_LAYER_SOURCES
   ../../resources/splash.qrc
   print_command.h print_command.cpp
   output_progress_box.h output_progress_box.cpp
+  color_scheme.h color_scheme.cpp
   calibration_dialog.h calibration_dialog.cpp
 )
