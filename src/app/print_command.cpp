@@ -84,8 +84,11 @@ bool PrintCommand::printOnChosenPrinter(
     }
     try {
         const TForm1::BusyScope busy(m_form);
+        const QString name = current.printerName();
         runWithProgressBox(
-            &m_form, QStringLiteral("Printing on \"%1\" ...").arg(current.printerName()),
+            &m_form,
+            name.isEmpty() ? QStringLiteral("Printing ...")
+                           : QStringLiteral("Printing on \"%1\" ...").arg(name),
             [&job, &current](OutputProgress& progress) { job(current, progress); }, beforeOutput);
     } catch (const OutputCancelled&) {
         m_form.statusBar()->showMessage(QStringLiteral("Printing cancelled."), 10000);
