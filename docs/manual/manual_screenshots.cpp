@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // Makes the manual's screenshots from the real main window: manual_screenshots OUTPUT_FOLDER
-// Run by the build under a virtual X server; each picture shows one step the manual describes.
+// Run by the build under a virtual X server; each picture shows one step the manual describes, and
+// each view of the preview's view picker gets a picture of its own, "preview-<view>.png" (the view's
+// caption in lower case, words joined by "-"), which the manual must show (check_manual.py).
 #include "app/application.h"
 #include "app/calibration_dialog.h"
+#include "app/color_scheme.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
 #include "tests/layout/synthetic_scan.h"
@@ -15,6 +18,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPen>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
@@ -151,6 +155,16 @@ bool saveMeasuredScan(const QDir& out) {
     return true;
 }
 
+// "Front, Back" gives "front-back".
+QString viewFileName(const QString& caption) {
+    QStringList words;
+    for (const QString& w :
+         caption.toLower().split(QRegularExpression(QStringLiteral("[^a-z0-9]+")), Qt::SkipEmptyParts)) {
+        words << w;
+    }
+    return QStringLiteral("preview-%1.png").arg(words.join(QLatin1Char('-')));
+}
+
 void showDataPage(pw::TForm1& form, int node) {
     auto* tree = form.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
     QTreeWidgetItem* root = tree->topLevelItem(0);
@@ -189,11 +203,23 @@ int main(int argc, char** argv) {
     form.showEditorTab(4);
     ok = save(form, out, "track-data.png") && ok;
 
-    form.viewPicker()->setCurrentIndex(1);
+    // Every view at 50 per cent, beside the tab that edits it.
     form.zoomPicker()->setCurrentIndex(1);
+    QComboBox* views = form.viewPicker();
+    for (int i = 0; i < views->count(); ++i) {
+        views->setCurrentIndex(i);
+        form.Refresh1Click();
+        form.showEditorTab(i == 1 ? 2 : 0);
+        ok = save(form, out, viewFileName(views->itemText(i)).toLatin1().constData()) && ok;
+    }
+
+    // View > Dark, without remembering it.
+    views->setCurrentIndex(0);
     form.Refresh1Click();
-    form.showEditorTab(2);
-    ok = save(form, out, "preview-inlay.png") && ok;
     ok = saveMeasuredScan(out) && ok;
+    form.showEditorTab(0);
+    pw::scheme::useDark(true);
+    ok = save(form, out, "main-window-dark.png") && ok;
+    pw::scheme::useDark(false);
     return ok ? 0 : 1;
 }

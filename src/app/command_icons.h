@@ -12,7 +12,8 @@ namespace pw {
 // the theme has none.
 namespace icons {
 
-// The command's own drawing, "commands/<ownName>.png" (16 pixels, with a 32-pixel @2x version).
+// The command's own drawing, "commands/<ownName>.png" (16 pixels, with a 32-pixel @2x version), or its
+// dark-colours drawing "commands-dark/<ownName>.png" while the application's palette is dark.
 QIcon ownCommandIcon(const QString& ownName);
 
 // The theme's icon named themeName, or ownCommandIcon(ownName) when the theme has none, the desktop

@@ -5,6 +5,7 @@
 #include "app/about_box.h"
 #include "app/application.h"
 #include "app/cddb_lookup_controller.h"
+#include "app/color_scheme.h"
 #include "app/disc_lookup_controller.h"
 #include "app/command_icons.h"
 #include "app/crash_report.h"
@@ -302,6 +303,9 @@ void TForm1::buildMenus() {
     edit->addSeparator();
     edit->addAction(m_actRefresh);
     edit->addAction(m_preview->liveAction());
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("View1"));
+    view->addAction(scheme::makeDarkAction(this));
     QMenu* help = bar->addMenu(designedCaption("Help1"));
     help->setObjectName(QStringLiteral("Help1"));
     help->addAction(m_actHelp);

@@ -5,14 +5,15 @@
 #include "app/calibration_dialog.h"
 #include "app/command_icons.h"
 #include "app/main_window.h"
+#include "app/output_progress_box.h"
 #include "app/preview_controller.h"
 #include "app/user_settings.h"
 #include "layout/bleed.h"
 #include "layout/composition.h"
 #include "layout/local_paper.h"
+#include "layout/output_progress.h"
 #include "layout/print_jobs.h"
 #include "layout/test_sheet.h"
-#include "platform/busy_cursor.h"
 #include "printing/print_layout.h"
 
 #include <QAbstractButton>
@@ -70,20 +71,29 @@ void PrintCommand::print(ComposedPages& pages) {
         }
         return;
     }
-    printOnChosenPrinter([&pages](QPrinter& current) {
+    printOnChosenPrinter([&pages](QPrinter& current, OutputProgress& progress) {
         // A4 or Letter as the printer is set; the printer's own correction.
-        printLayout(pages, current, pages.inlayPrint, printerOptions(current));
+        printLayout(pages, current, pages.inlayPrint, printerOptions(current), &progress);
     });
 }
 
-bool PrintCommand::printOnChosenPrinter(const std::function<void(QPrinter& printer)>& job) {
+bool PrintCommand::printOnChosenPrinter(
+    const std::function<void(QPrinter& printer, OutputProgress& progress)>& job) {
     QPrinter& current = printer();
     if (!askPrinter(current)) {
         return false;
     }
     try {
-        BusyCursor busy;
-        job(current);
+        const TForm1::BusyScope busy(m_form);
+        const QString name = current.printerName();
+        runWithProgressBox(
+            &m_form,
+            name.isEmpty() ? QStringLiteral("Printing ...")
+                           : QStringLiteral("Printing on \"%1\" ...").arg(name),
+            [&job, &current](OutputProgress& progress) { job(current, progress); }, beforeOutput);
+    } catch (const OutputCancelled&) {
+        m_form.statusBar()->showMessage(QStringLiteral("Printing cancelled."), 10000);
+        return false;
     } catch (const std::exception& e) {
         m_form.commandFailed(CommandFailure::from(e));
         return false;
@@ -96,10 +106,10 @@ void PrintCommand::printTestSheetClick() {
         sayNoPrinter();
         return;
     }
-    const bool printed = printOnChosenPrinter([](QPrinter& current) {
+    const bool printed = printOnChosenPrinter([](QPrinter& current, OutputProgress& progress) {
         const SheetOptions options = printerOptions(current);
         ComposedPages sheet = testsheet::pages(options.paper, options.calibration);
-        printLayout(sheet, current, false, options);
+        printLayout(sheet, current, false, options, &progress);
     });
     if (printed) {
         askCalibration(printer().printerName());
@@ -169,8 +179,17 @@ void PrintCommand::exportComposed(ComposedPages& pages) {
     const Paper paper = m_pdfPaper.value_or(localPaper().paper);
     m_pdfPaper.reset();
     try {
-        BusyCursor busy;
-        exportPdf(pages, path, pages.inlayPrint, 600, SheetOptions{paper, {}});
+        const TForm1::BusyScope busy(m_form);
+        runWithProgressBox(
+            &m_form, QStringLiteral("Exporting the covers to \"%1\" ...").arg(QFileInfo(path).fileName()),
+            [&pages, &path, paper](OutputProgress& progress) {
+                exportPdf(pages, path, pages.inlayPrint, 600, SheetOptions{paper, {}}, &progress);
+            },
+            beforeOutput);
+    } catch (const OutputCancelled&) {
+        // The file that was there is left as it was: the new one replaces it only when complete.
+        m_form.statusBar()->showMessage(QStringLiteral("Export cancelled."), 10000);
+        return;
     } catch (const std::exception& e) {
         m_form.commandFailed(CommandFailure::from(e));
         return;

@@ -17,6 +17,7 @@ class QPrinter;
 namespace pw {
 
 struct ComposedPages;
+class OutputProgress;
 class TForm1;
 
 // The window's printing: the print step of composition (the printer dialog, then the jobs) and
@@ -57,11 +58,14 @@ public:
     std::function<QString()> askPdfPath;               // empty when cancelled
     std::function<bool()> hasPrinter;                  // any print queue on the system
     std::function<void(const QString& printer)> askCalibration; // the calibration dialog
+    // Runs on the worker thread before a print or an export begins drawing (tests hold it there).
+    std::function<void(const OutputProgress& progress)> beforeOutput;
 
 private:
-    // Asks for the printer (the designed print dialog) and runs `job` on it behind the busy cursor; a
-    // failure goes to the window's report. False when cancelled or failed.
-    bool printOnChosenPrinter(const std::function<void(QPrinter& printer)>& job);
+    // Asks for the printer (the designed print dialog) and runs `job` on it behind the progress box; a
+    // failure goes to the window's report, Cancel is said in the status bar. False when cancelled or
+    // failed.
+    bool printOnChosenPrinter(const std::function<void(QPrinter& printer, OutputProgress& progress)>& job);
     bool showPrintDialog(QPrinter& printer);
     QString showPdfDialog();
     bool offerPdfInstead();

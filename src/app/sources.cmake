@@ -36,6 +36,8 @@ set(PW_LAYER_SOURCES
   scanner_settings_dialog.h scanner_settings_dialog.cpp
   ../../resources/splash.qrc
   print_command.h print_command.cpp
+  output_progress_box.h output_progress_box.cpp
+  color_scheme.h color_scheme.cpp
   calibration_dialog.h calibration_dialog.cpp
   calibration_scan.h calibration_scan.cpp
 )

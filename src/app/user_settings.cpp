@@ -99,6 +99,14 @@ void setLivePreview(bool on) {
     store().setValue(QStringLiteral("preview/live"), on);
 }
 
+bool darkColors() {
+    return store().value(QStringLiteral("view/dark"), false).toBool();
+}
+
+void setDarkColors(bool on) {
+    store().setValue(QStringLiteral("view/dark"), on);
+}
+
 QStringList recentCovers() {
     return store().value(QStringLiteral("recent/covers")).toStringList();
 }

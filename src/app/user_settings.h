@@ -39,6 +39,10 @@ void restoreWindow(TForm1& form);
 bool livePreview();
 void setLivePreview(bool on);
 
+// Whether the window uses the program's own dark colours (View > Dark) rather than the desktop's.
+bool darkColors();
+void setDarkColors(bool on);
+
 // The cover files last opened or saved, newest first, as stored (existing or not).
 QStringList recentCovers();
 void setRecentCovers(const QStringList& paths);

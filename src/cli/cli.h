@@ -80,6 +80,9 @@ struct CliOption {
     std::function<void(const QCommandLineParser&)> check = {};
     // Whether an option with a value may be given more than once.
     bool repeatable = false;
+    // The values the shell completion offers when the value is one of a fixed set (empty when it is
+    // free: a file, a number, a name).
+    QStringList choices = {};
 };
 
 // The one table of options, in the order they act.

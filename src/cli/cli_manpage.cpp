@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "document/document_fields.h"
 
+#include <algorithm>
 #include <QStringList>
 
 namespace pw::cli {
@@ -91,17 +92,90 @@ QString manPage(const QString& version) {
       << QStringLiteral(".B PLATTERWISE_CODEPAGE")
       << roff(QStringLiteral("The Windows code page of the texts in cover files."))
       << QStringLiteral(".TP") << QStringLiteral(".B CUPS_SERVER")
-      << roff(QStringLiteral("The print server that --print reaches."));
+      << roff(QStringLiteral("The print server that --print reaches."))
+      << QStringLiteral(".TP") << QStringLiteral(".B XDG_CONFIG_HOME\\fR, \\fBXDG_CONFIG_DIRS")
+      << roff(QStringLiteral("Where the configuration folders are (see FILES)."))
+      << QStringLiteral(".TP") << QStringLiteral(".B XDG_STATE_HOME")
+      << roff(QStringLiteral("Where the user's state folder is (see FILES)."))
+      << QStringLiteral(".TP") << QStringLiteral(".B LC_ALL\\fR, \\fBLC_MESSAGES\\fR, \\fBLANG")
+      << roff(QStringLiteral("The language of the window, when no language file is found in the places below."));
+    m << QStringLiteral(".SH FILES");
+    const auto file = [&m](const QString& name, const QString& text) {
+        m << QStringLiteral(".TP") << QStringLiteral(".I ") + roff(name) << roff(text);
+    };
+    file(QStringLiteral("~/.config/Platterwise/Platterwise.conf"),
+         QStringLiteral("What the designer remembers: the window, the folders of the file dialogs, the "
+                        "preview's view, zoom and Live switch, the recent covers, the colour scheme, the "
+                        "bleed, the printers' calibrations, and the MusicBrainz and cover art servers "
+                        "(musicBrainzServer, coverArtServer), which batch mode reads too."));
+    file(QStringLiteral("cddb.cfg"),
+         QStringLiteral("The HTTP proxy (section main: proxyserver, proxyport, proxyusername, proxypassword) "
+                        "and the e-mail address sent to CDDB and MusicBrainz servers. Read, never written, "
+                        "from the first of: the program's folder; ~/.config/platterwise/ "
+                        "($XDG_CONFIG_HOME/platterwise); platterwise/ in each folder of $XDG_CONFIG_DIRS "
+                        "(/etc/xdg/platterwise/); ~/.local/share/Platterwise/. Without a proxy there, "
+                        "http_proxy and no_proxy apply."));
+    file(QStringLiteral("cddb_srv.txt"),
+         QStringLiteral("The CDDB servers the window offers, one a line: in the current folder, else in the "
+                        "configuration folders above."));
+    file(QStringLiteral("language.txt"),
+         QStringLiteral("The window's texts in another language (number=text, UTF-8), or language.dll, "
+                        "looked for in the places of cddb.cfg; without one, language.LL_CC.txt or "
+                        "language.LL.txt of the locale in share/platterwise/ of the installation."));
+    file(QStringLiteral("~/.local/state/platterwise/dumperror.log"),
+         QStringLiteral("The crash log ($XDG_STATE_HOME/platterwise/) of an installed program; a program "
+                        "run from a folder of its own appends it beside itself."));
+    file(QStringLiteral("plw.chm"),
+         QStringLiteral("A help file in the program's folder, opened by F1 instead of the manual."));
+    m << QStringLiteral(".SH SEE ALSO")
+      << roff(QStringLiteral("The user manual, share/platterwise/manual/index.html of the installation "
+                             "(/usr/share/platterwise/manual/index.html from the package), which F1 opens "
+                             "in the window."))
+      << QStringLiteral(".PP")
+      << QStringLiteral(".BR lp (1),") << QStringLiteral(".BR lpstat (1),")
+      << QStringLiteral(".BR cabextract (1),") << QStringLiteral(".BR gcab (1),")
+      << QStringLiteral(".BR xdg\\-open (1)");
     return m.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
+
+namespace {
+
+// Whether an option's free value names a file (or a device or image read as one), by its value name.
+bool valueIsFile(const QString& valueName) {
+    static const QStringList fileNames{QStringLiteral("FILE"),   QStringLiteral("OUT"),
+                                       QStringLiteral("PREFIX"), QStringLiteral("DEVICE"),
+                                       QStringLiteral("IMAGE"),  QStringLiteral("DIR")};
+    const QString last = valueName.section(QLatin1Char('='), -1);
+    return fileNames.contains(last) || last.contains(QLatin1Char('.'));
+}
+
+// The completion of one option's value, as the body of a case branch.
+QString valueCompletion(const CliOption& o) {
+    const QString& v = o.valueName;
+    const QString words = o.choices.join(QLatin1Char(' '));
+    if (!o.choices.isEmpty() && v.contains(QLatin1Char(','))) {
+        return QStringLiteral("_platterwise_keys \"%1\"").arg(words); // key=value,key=value
+    }
+    if (!o.choices.isEmpty() && v.contains(QLatin1Char('=')) && valueIsFile(v)) {
+        return QStringLiteral("_platterwise_choice_file \"%1\"").arg(words); // SIDE=IMAGE
+    }
+    if (!o.choices.isEmpty()) {
+        const bool open = std::any_of(o.choices.begin(), o.choices.end(),
+                                      [](const QString& c) { return c.endsWith(QLatin1Char('=')); });
+        return QStringLiteral("COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))%2")
+            .arg(words, open ? QStringLiteral("; compopt -o nospace") : QString());
+    }
+    if (v == QLatin1String("PRINTER")) {
+        return QStringLiteral("_platterwise_printers");
+    }
+    return valueIsFile(v) ? QStringLiteral("_platterwise_files") : QStringLiteral("true");
+}
+
+} // namespace
 
 QString bashCompletion() {
     QStringList options{QStringLiteral("--help"), QStringLiteral("--version")};
     QStringList cases;
-    QStringList fields;
-    for (const QString& f : documentFieldNames()) {
-        fields << f + QLatin1Char('=');
-    }
     for (const CliOption& o : optionTable()) {
         for (const QString& n : o.names) {
             options << QStringLiteral("--") + n;
@@ -109,35 +183,8 @@ QString bashCompletion() {
         if (o.valueName.isEmpty()) {
             continue;
         }
-        QString words;
-        QString action;
-        const QString& v = o.valueName;
-        if (v == QLatin1String("SIDE=IMAGE")) {
-            action = QStringLiteral("_platterwise_side_file");
-        } else if (v == QLatin1String("SIDE") || v.startsWith(QLatin1String("SIDE="))) {
-            words = QStringLiteral("front back inlay");
-        } else if (v == QLatin1String("FIELD=VALUE")) {
-            words = fields.join(QLatin1Char(' '));
-        } else if (v == QLatin1String("VIEW")) {
-            words = QStringLiteral("front-back inlay");
-        } else if (v == QLatin1String("ZOOM")) {
-            words = QStringLiteral("25 50 75 100");
-        } else if (v == QLatin1String("TRACKS")) {
-            words = QStringLiteral("all none invert");
-        } else if (v == QLatin1String("PRINTER")) {
-            action = QStringLiteral("_platterwise_printers");
-        } else if (v == QLatin1String("URL") || v == QLatin1String("N") || v.startsWith(QLatin1String("N="))) {
-            action = QStringLiteral("return 0");
-        } else {
-            action = QStringLiteral("_platterwise_files");
-        }
         const QString pattern = QStringLiteral("--") + o.names.join(QStringLiteral("|--"));
-        cases << (words.isEmpty() ? QStringLiteral("        %1) %2; return 0 ;;").arg(pattern, action)
-                                  : QStringLiteral("        %1) COMPREPLY=($(compgen -W \"%2\" -- \"$cur\"))%3; "
-                                                   "return 0 ;;")
-                                        .arg(pattern, words,
-                                             words.contains(QLatin1Char('=')) ? QStringLiteral("; compopt -o nospace")
-                                                                              : QString()));
+        cases << QStringLiteral("        %1) %2; return 0 ;;").arg(pattern, valueCompletion(o));
     }
     QStringList s;
     s << QStringLiteral("# bash completion for platterwise                        -*- shell-script -*-")
@@ -145,14 +192,21 @@ QString bashCompletion() {
       << QStringLiteral("_platterwise_printers() {")
       << QStringLiteral("    COMPREPLY=($(compgen -W \"$(lpstat -e 2>/dev/null)\" -- \"$cur\"))")
       << QStringLiteral("}")
-      << QStringLiteral("_platterwise_side_file() {")
+      // CHOICE=FILE: the choices (each ending in "="), then a file name after the one chosen.
+      << QStringLiteral("_platterwise_choice_file() {")
       << QStringLiteral("    if [[ $cur == *=* ]]; then")
-      << QStringLiteral("        local side=${cur%%=*}")
+      << QStringLiteral("        local choice=${cur%%=*}")
       << QStringLiteral("        compopt -o filenames")
-      << QStringLiteral("        COMPREPLY=($(compgen -f -P \"$side=\" -- \"${cur#*=}\"))")
+      << QStringLiteral("        COMPREPLY=($(compgen -f -P \"$choice=\" -- \"${cur#*=}\"))")
       << QStringLiteral("    else")
-      << QStringLiteral("        COMPREPLY=($(compgen -W \"front= back= inlay=\" -- \"$cur\")); compopt -o nospace")
+      << QStringLiteral("        COMPREPLY=($(compgen -W \"$1\" -- \"$cur\")); compopt -o nospace")
       << QStringLiteral("    fi")
+      << QStringLiteral("}")
+      // KEY=VALUE,KEY=VALUE: the keys (each ending in "=") after the last comma.
+      << QStringLiteral("_platterwise_keys() {")
+      << QStringLiteral("    local done=\"\" part=$cur")
+      << QStringLiteral("    if [[ $cur == *,* ]]; then done=${cur%,*},; part=${cur##*,}; fi")
+      << QStringLiteral("    COMPREPLY=($(compgen -W \"$1\" -P \"$done\" -- \"$part\")); compopt -o nospace")
       << QStringLiteral("}")
       << QStringLiteral("_platterwise() {")
       << QStringLiteral("    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}")

@@ -204,6 +204,34 @@ void requireOutput(const QCommandLineParser& parser, const QString& option,
     throw UsageError(QStringLiteral("--%1 goes with %2.").arg(option, names.join(QStringLiteral(", "))));
 }
 
+// The sides as their options name them, each followed by `suffix`.
+QStringList sideChoices(const QString& suffix) {
+    QStringList out;
+    for (Side side : AllSides) {
+        out << sideName(side) + suffix;
+    }
+    return out;
+}
+
+// Every SIDE=MODE of --fit.
+QStringList fitChoices() {
+    QStringList out;
+    for (const QString& side : sideChoices(QStringLiteral("="))) {
+        for (PictureFit fit : {PictureFit::Stretch, PictureFit::Fill, PictureFit::Fit}) {
+            out << side + pictureFitName(fit);
+        }
+    }
+    return out;
+}
+
+QStringList fieldChoices() {
+    QStringList out;
+    for (const QString& field : documentFieldNames()) {
+        out << field + QLatin1Char('=');
+    }
+    return out;
+}
+
 void dump(BatchJob& job) {
     job.out.flush();
     job.out << QString::fromUtf8(documentToJson(job.doc()));
@@ -247,14 +275,18 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("TRACKS"),
          QStringLiteral("Set the tracks' print flags: all, none, invert or a list such as 1-3,7."),
          130,
-         applyPrintTracks},
+         applyPrintTracks,
+         {},
+         false,
+         {QStringLiteral("all"), QStringLiteral("none"), QStringLiteral("invert")}},
         {{QStringLiteral("picture")},
          QStringLiteral("SIDE=IMAGE"),
          QStringLiteral("Load a JPEG or bitmap file into a side: front, back or inlay (repeatable)."),
          140,
          loadPictures,
          [](const QCommandLineParser& parser) { checkPictureArguments(parser, QStringLiteral("picture")); },
-         true},
+         true,
+         sideChoices(QStringLiteral("="))},
         {{QStringLiteral("clear-picture")},
          QStringLiteral("SIDE"),
          QStringLiteral("Remove the picture of a side: front, back or inlay (repeatable)."),
@@ -263,7 +295,8 @@ const std::vector<CliOption>& optionTable() {
          [](const QCommandLineParser& parser) {
              checkPictureArguments(parser, QStringLiteral("clear-picture"));
          },
-         true},
+         true,
+         sideChoices({})},
         {{QStringLiteral("musicbrainz")},
          QStringLiteral("DEVICE"),
          QStringLiteral(
@@ -337,14 +370,16 @@ const std::vector<CliOption>& optionTable() {
          190,
          fitPictures,
          checkFitArguments,
-         true},
+         true,
+         fitChoices()},
         {{QStringLiteral("set")},
          QStringLiteral("FIELD=VALUE"),
          QStringLiteral("Set a document field (repeatable)."),
          160,
          applySet,
          checkSet,
-         true},
+         true,
+         fieldChoices()},
         {{QStringLiteral("merge")},
          QStringLiteral("DATA.csv"),
          QStringLiteral(
@@ -406,13 +441,17 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("The view for --export-png: front-back (default) or inlay."),
          240,
          {},
-         checkExportOptions},
+         checkExportOptions,
+         false,
+         {QStringLiteral("front-back"), QStringLiteral("inlay")}},
         {{QStringLiteral("zoom")},
          QStringLiteral("ZOOM"),
          QStringLiteral("The zoom for --export-png: 25, 50 (default), 75 or 100."),
          240,
          {},
-         checkExportOptions},
+         checkExportOptions,
+         false,
+         {QStringLiteral("25"), QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("100")}},
         {{QStringLiteral("measure-test-sheet")},
          QStringLiteral("SCAN"),
          QStringLiteral("Measure a scan of the printed test sheet (PNG, JPEG or bitmap; the sheet on a darker "
@@ -464,7 +503,9 @@ const std::vector<CliOption>& optionTable() {
              requireOutput(parser, QStringLiteral("calibration"),
                            {"print", "export-pdf", "print-test-sheet", "export-test-sheet"});
              checkCalibration(parser);
-         }},
+         },
+         false,
+         {QStringLiteral("dx="), QStringLiteral("dy="), QStringLiteral("sx="), QStringLiteral("sy=")}},
         {{QStringLiteral("paper")},
          QStringLiteral("a4|letter"),
          QStringLiteral(
@@ -477,7 +518,9 @@ const std::vector<CliOption>& optionTable() {
              requireOutput(parser, QStringLiteral("paper"),
                            {"print", "export-pdf", "print-test-sheet", "export-test-sheet"});
              checkPaper(parser);
-         }},
+         },
+         false,
+         {QStringLiteral("a4"), QStringLiteral("letter")}},
         {{QStringLiteral("bleed")},
          QStringLiteral("MM"),
          QStringLiteral(
@@ -487,7 +530,9 @@ const std::vector<CliOption>& optionTable() {
          [](const QCommandLineParser& parser) {
              requireOutput(parser, QStringLiteral("bleed"), {"print", "export-pdf", "export-png"});
              checkBleed(parser);
-         }},
+         },
+         false,
+         {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "layout/flowing_text.h"
 #include "layout/font_mapping.h"
 #include "layout/light_rep.h"
+#include "layout/output_progress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,8 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
 } // namespace
 
 void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale, QPoint physicalOffset,
-                          ScaledPictureCache* cache, const Calibration& calibration) {
+                          ScaledPictureCache* cache, const Calibration& calibration,
+                          OutputProgress* progress) {
     if (!(scale > 0)) {
         scale = 1;
     }
@@ -163,6 +165,9 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
     }
     painter.setRenderHint(QPainter::TextAntialiasing);
     for (const LayoutBox& b : page.boxes()) {
+        if (progress) {
+            progress->check();
+        }
         switch (b.kind) {
         case BoxKind::Text:
             drawTextBox(painter, b, pl);
@@ -173,6 +178,9 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
         case BoxKind::Picture:
             drawPictureBox(painter, b, pl, cache);
             break;
+        }
+        if (progress) {
+            progress->boxDone();
         }
     }
     painter.restore();

@@ -10,6 +10,7 @@ class QPainter;
 
 namespace pw {
 
+class OutputProgress;
 class ScaledPictureCache;
 class TLightRep;
 
@@ -20,11 +21,13 @@ class TLightRep;
 // pixels: the page moves left and up by exactly that much, so that page (0, 0) is the sheet's corner
 // and every box lands where it would on an output that could print to the edge. Nothing is erased
 // first. A calibration, when given, scales and moves everything about the sheet's corner (a printer's
-// own correction).
+// own correction). A progress, when given, counts each box drawn and stops the drawing (OutputCancelled)
+// before the next box once it is cancelled.
 class PageRenderer {
 public:
     static void render(QPainter& painter, const TLightRep& page, double scale, QPoint physicalOffset = {},
-                       ScaledPictureCache* cache = nullptr, const Calibration& calibration = {});
+                       ScaledPictureCache* cache = nullptr, const Calibration& calibration = {},
+                       OutputProgress* progress = nullptr);
 };
 
 } // namespace pw

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/regular_file.h"
 #include "layout/composition.h"
+#include "layout/output_progress.h"
 #include "layout/page_renderer.h"
 #include "layout/scaled_picture_cache.h"
 #include "platform/atomic_file.h"
@@ -38,7 +39,8 @@ bool printsItsPage(const TLightRep& page) {
 }
 
 // The sheets of the jobs as pages of one PDF document, each drawn at the writer's resolution.
-void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const SheetOptions& options) {
+void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const SheetOptions& options,
+                 OutputProgress* progress) {
     std::vector<TLightRep*> sheets;
     for (TLightRep* page : {&pages.LightRep1, &pages.LightRep2}) {
         if (page == &pages.LightRep2 && !inlayPrint) {
@@ -50,6 +52,12 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const S
     }
     if (sheets.empty()) {
         throw Error(QStringLiteral("No page of the covers is in its page range."));
+    }
+    if (progress) {
+        for (const TLightRep* sheet : sheets) {
+            progress->addWork(int(sheet->boxes().size()));
+        }
+        progress->check();
     }
     pdf.setTitle(pages.LightRep1.Title);
     pdf.setPageLayout(sheetLayout(*sheets.front(), options.paper));
@@ -66,7 +74,7 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const S
                 throw Error(QStringLiteral("Cannot start a new page of the PDF document."));
             }
         }
-        PageRenderer::render(painter, *sheets[i], scale, QPoint(), &cache, options.calibration);
+        PageRenderer::render(painter, *sheets[i], scale, QPoint(), &cache, options.calibration, progress);
     }
     if (!painter.end()) {
         throw Error(QStringLiteral("Cannot finish the PDF document."));
@@ -76,7 +84,7 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const S
 } // namespace
 
 void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi,
-               const SheetOptions& options) {
+               const SheetOptions& options, OutputProgress* progress) {
     requireNameOfItsOwn(path);
     // Qt's PDF engine does not report failed writes: the atomic file's device records them, and the
     // file replaces `path` only when every byte was written.
@@ -84,7 +92,7 @@ void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int d
         QPdfWriter pdf(&device);
         pdf.setResolution(dpi);
         pdf.setCreator(QStringLiteral("Platterwise"));
-        writeSheets(pdf, pages, inlayPrint, options);
+        writeSheets(pdf, pages, inlayPrint, options, progress);
     });
 }
 

@@ -11,6 +11,7 @@
 namespace pw {
 
 struct ComposedPages;
+class OutputProgress;
 
 // The sheet a job goes out on and the correction of the printer it goes to.
 struct SheetOptions {
@@ -28,8 +29,9 @@ struct QueueOptions {
 // The print jobs as one PDF document at `dpi`: the front-and-back sheet, then the inlay sheet when it
 // is printed, each drawn to its edges on the paper of `options` (A4 unless set; every box at the same
 // distance from the sheet's top-left corner) with the calibration of `options` (none unless set). The
-// file replaces `path` only once it is complete and on disk (platform/atomic_file.h).
+// file replaces `path` only once it is complete and on disk (platform/atomic_file.h). With a progress,
+// each box drawn is counted, and a cancelled export throws OutputCancelled and leaves `path` as it was.
 void exportPdf(ComposedPages& pages, const QString& path, bool inlayPrint, int dpi = 600,
-               const SheetOptions& options = {});
+               const SheetOptions& options = {}, OutputProgress* progress = nullptr);
 
 } // namespace pw

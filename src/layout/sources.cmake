@@ -20,6 +20,7 @@ set(PW_LAYER_SOURCES
   bleed.h bleed.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp
+  output_progress.h
   print_jobs.h print_jobs.cpp
   test_sheet.h test_sheet.cpp
   scan_analysis.h scan_analysis.cpp

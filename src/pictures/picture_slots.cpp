@@ -32,11 +32,15 @@ std::optional<Side> sideFromLetter(QChar letter) {
     }
 }
 
-std::optional<Side> sideFromName(const QString& name) {
+QString sideName(Side side) {
     static const QString names[3] = {QStringLiteral("front"), QStringLiteral("back"),
                                      QStringLiteral("inlay")};
+    return names[int(side)];
+}
+
+std::optional<Side> sideFromName(const QString& name) {
     for (Side side : AllSides) {
-        if (name == names[int(side)]) {
+        if (name == sideName(side)) {
             return side;
         }
     }

@@ -17,6 +17,8 @@ inline const QString ScannedSource = QStringLiteral("//scan");
 // (front, back, inlay); nothing for anything else.
 std::optional<Side> sideFromLetter(QChar letter);
 std::optional<Side> sideFromName(const QString& name);
+// The name the command line gives a side ("front", "back", "inlay").
+QString sideName(Side side);
 
 // Reads the file into a new picture and, only when that succeeds, makes it the side's picture with the
 // file's full path as its source. A failed read throws and leaves the document as it was. A side that

@@ -116,7 +116,8 @@ void PagePrinter::PrintPage() {
         setSheet(m_printer, page, m_paper); // applies to the sheet begun next
     }
     QPainter& p = nextSheet();
-    PageRenderer::render(p, page, printScale(m_printer), physicalOffset(m_printer), m_cache, m_calibration);
+    PageRenderer::render(p, page, printScale(m_printer), physicalOffset(m_printer), m_cache, m_calibration,
+                         m_progress);
 }
 
 void PagePrinter::EndPrint() {

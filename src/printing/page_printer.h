@@ -13,6 +13,7 @@ class QPrinter;
 
 namespace pw {
 
+class OutputProgress;
 class ScaledPictureCache;
 class TLightRep;
 
@@ -34,6 +35,9 @@ public:
     // both take effect from the next job.
     void setPaper(Paper paper) { m_paper = paper; }
     void setCalibration(const Calibration& calibration) { m_calibration = calibration; }
+    // Counts the boxes drawn on the printer and stops a cancelled print: the job being drawn is then
+    // dropped, not sent (OutputCancelled).
+    void setProgress(OutputProgress* progress) { m_progress = progress; }
 
     // Refuses a page whose LastPage is below its FirstPage (LastPage is then set to FirstPage); sets
     // the printer to the paper (A4 or Letter) and the page's orientation, names the job after the page's
@@ -67,6 +71,7 @@ private:
     ScaledPictureCache* m_cache;
     Paper m_paper = Paper::A4;
     Calibration m_calibration;
+    OutputProgress* m_progress = nullptr;
     TLightRep* m_page = nullptr;
     int m_pageCount = 0;
     int m_sheetsPrinted = 0;

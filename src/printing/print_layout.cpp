@@ -3,6 +3,7 @@
 #include "printing/print_layout.h"
 
 #include "layout/composition.h"
+#include "layout/output_progress.h"
 #include "layout/scaled_picture_cache.h"
 #include "base/error.h"
 #include "printing/page_printer.h"
@@ -12,11 +13,20 @@
 
 namespace pw {
 
-int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options) {
+int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options,
+                OutputProgress* progress) {
     ScaledPictureCache cache;
     PagePrinter jobs(printer, PagePrinter::Mode::Jobs, &cache);
     jobs.setPaper(options.paper);
     jobs.setCalibration(options.calibration);
+    jobs.setProgress(progress);
+    if (progress) {
+        progress->addWork(int(pages.LightRep1.boxes().size()));
+        if (inlayPrint) {
+            progress->addWork(int(pages.LightRep2.boxes().size()));
+        }
+        progress->check();
+    }
     for (TLightRep* page : {&pages.LightRep1, &pages.LightRep2}) {
         if (page == &pages.LightRep2 && !inlayPrint) {
             break;

@@ -12,11 +12,15 @@ class QString;
 namespace pw {
 
 struct ComposedPages;
+class OutputProgress;
 
 // The print step of composition, without its dialog: the front-and-back page as the first job and,
 // when the inlay is printed, the inlay page as a second job, one sheet each, on the paper of `options`
-// and with its calibration. Returns the sheets that reached the printer.
-int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options = {});
+// and with its calibration. Returns the sheets that reached the printer. With a progress, each box drawn
+// is counted; once it is cancelled the job being drawn is dropped and OutputCancelled thrown (a job
+// already sent stays sent).
+int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options = {},
+                OutputProgress* progress = nullptr);
 
 // What a job on this printer goes out with: A4 or US Letter as the printer is set (any other paper, or
 // none, gives A4), and the calibration stored for its queue (none when there is none, or when the

@@ -5,14 +5,20 @@
 // drawn on.
 #include "app/about_box.h"
 #include "app/application.h"
+#include "app/color_scheme.h"
 #include "app/main_window.h"
 #include "app/url_label.h"
+#include "app/user_settings.h"
 
 #include <cmath>
 #include <map>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -87,6 +93,34 @@ QPalette darkPalette() {
     return p;
 }
 
+// How well an icon's shape reads on `background`: of the pixels on the edge of its drawing (drawn,
+// with an undrawn neighbour, at 16 pixels), the share whose colour, laid over the background, has a
+// contrast of 3 or more against it (WCAG's least for graphical objects).
+double edgeContrastShare(const QIcon& icon, QColor background) {
+    const QImage image = icon.pixmap(QSize(16, 16), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const auto drawn = [&image](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+               qAlpha(image.pixel(x, y)) >= 128;
+    };
+    int edge = 0;
+    int readable = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!drawn(x, y) || (drawn(x - 1, y) && drawn(x + 1, y) && drawn(x, y - 1) && drawn(x, y + 1))) {
+                continue;
+            }
+            const QRgb px = image.pixel(x, y);
+            const double a = qAlpha(px) / 255.0;
+            const QColor over = QColor::fromRgbF(a * qRed(px) / 255.0 + (1 - a) * background.redF(),
+                                                 a * qGreen(px) / 255.0 + (1 - a) * background.greenF(),
+                                                 a * qBlue(px) / 255.0 + (1 - a) * background.blueF());
+            ++edge;
+            readable += contrast(over, background) >= 3 ? 1 : 0;
+        }
+    }
+    return edge ? double(readable) / edge : 0;
+}
+
 } // namespace
 
 class TestDarkTheme : public QObject {
@@ -122,6 +156,65 @@ class TestDarkTheme : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // View > Dark turns the program to Fusion with dark colours, is remembered for the next window, and
+    // turned off gives back the style and colours the program had.
+    void darkChoiceIsRemembered() {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QApplication::setPalette(QPalette());
+        const QColor lightWindow = QApplication::palette().color(QPalette::Window);
+        settings::setDarkColors(false);
+        {
+            TForm1 form;
+            auto* dark = form.findChild<QAction*>(QStringLiteral("Dark1"));
+            QVERIFY(dark);
+            QVERIFY(dark->isCheckable());
+            QVERIFY(!dark->isChecked());
+            QVERIFY(form.menuBar()->findChild<QMenu*>(QStringLiteral("View1"))->actions().contains(dark));
+            dark->trigger();
+            QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+            QVERIFY(luminance(QApplication::palette().color(QPalette::Window)) < 0.2);
+            QVERIFY(settings::darkColors());
+        }
+        TForm1 again;
+        auto* dark = again.findChild<QAction*>(QStringLiteral("Dark1"));
+        QVERIFY(dark->isChecked());
+        QVERIFY(scheme::isDark());
+        dark->trigger();
+        QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("windows"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window), lightWindow);
+        QVERIFY(!settings::darkColors());
+    }
+
+    // Every icon of the tool bar and the menus, on the window as drawn with the light Fusion colours
+    // and with View > Dark: the edge of its drawing stands out from the bar it is drawn on.
+    void iconsStandOut_data() { scheme_data(); }
+    void iconsStandOut() {
+        QFETCH(bool, dark);
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(QPalette());
+        settings::setDarkColors(false);
+        TForm1 form;
+        form.findChild<QAction*>(QStringLiteral("Dark1"))->setChecked(dark);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto* bar = find<QToolBar>(&form, "ToolBar1");
+        // The bar as the screen shows it: its most frequent colour is what the icons are drawn on.
+        const QColor background = read(bar->grab().toImage()).background;
+        QCOMPARE(luminance(background) < 0.2, dark);
+        QStringList faint;
+        for (QAction* a : form.findChildren<QAction*>()) {
+            if (a->icon().isNull() || a->isSeparator()) {
+                continue;
+            }
+            const double share = edgeContrastShare(a->icon(), background);
+            if (share < 0.6) {
+                faint << QStringLiteral("%1 (%2)").arg(a->objectName()).arg(share, 0, 'f', 2);
+            }
+        }
+        form.findChild<QAction*>(QStringLiteral("Dark1"))->setChecked(false);
+        QVERIFY2(faint.isEmpty(), qPrintable(faint.join(QStringLiteral(", "))));
+    }
 
     void dataTree_data() { scheme_data(); }
     void dataTree() {

@@ -121,6 +121,7 @@ private Q_SLOTS:
                             "&Bleed ...=,|,E&xit=Ctrl+Q",
                             "&Edit:&Undo=Ctrl+Z,&Redo=Ctrl+Shift+Z,|,&Front=Ctrl+1,&Back=Ctrl+2,&InLay=Ctrl+3,&Data=Ctrl+4,&Track=Ctrl+5,|,&"
                             "Refresh=Ctrl+R,&Live preview=",
+                            "&View:&Dark=",
                             "&Help:&Program help=F1,|,&About=Shift+F1",
                         }));
         QStringList tools;
@@ -435,7 +436,7 @@ private Q_SLOTS:
                 seen.insert(key);
             }
         }
-        QCOMPARE(seen.size(), 22); // every command of the menus and the tool bar
+        QCOMPARE(seen.size(), 23); // every command of the menus and the tool bar
         const QImage print =
             form->findChild<QAction*>(QStringLiteral("Print1"))->icon().pixmap(16, 16).toImage();
         QCOMPARE(print, icons::commandIcon(QStringLiteral("document-print"), QStringLiteral("document-print"))
@@ -454,7 +455,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("menu");
         QTest::newRow("File") << int(Qt::Key_F) << 0;
         QTest::newRow("Edit") << int(Qt::Key_E) << 1;
-        QTest::newRow("Help") << int(Qt::Key_H) << 2;
+        QTest::newRow("View") << int(Qt::Key_V) << 2;
+        QTest::newRow("Help") << int(Qt::Key_H) << 3;
     }
     void altLetterOpensItsMenu() {
         QFETCH(int, key);

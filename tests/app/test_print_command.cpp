@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "app/print_command.h"
 #include "app/user_settings.h"
+#include "layout/output_progress.h"
 #include "layout/test_sheet.h"
 
 #include <QAction>
@@ -18,8 +19,10 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -272,6 +275,45 @@ private Q_SLOTS:
         PW_VERIFY_MM(across.second, 9.8 + 120.1 + 2);
         const auto down = s.spanY(70, 0, 140);
         PW_VERIFY_MM(down.first, 15.1 - 2);
+    }
+
+    // Cancel in the progress box stops the export, and the PDF that was there stays byte for byte;
+    // nothing is left beside it. (The export is held before it draws until Cancel was pressed.)
+    void cancelledExportKeepsTheOldFile() {
+        const QString pdf = dir.filePath(QStringLiteral("covers.pdf"));
+        const QByteArray old("%PDF-1.4\n% the covers exported before\n");
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        command().beforeOutput = [](const OutputProgress& progress) {
+            QDeadlineTimer deadline(20000);
+            while (!progress.cancelled() && !deadline.hasExpired()) {
+                QThread::msleep(5);
+            }
+        };
+        QTimer press;
+        connect(&press, &QTimer::timeout, this, [this] {
+            if (auto* box = form->findChild<QProgressDialog*>(QStringLiteral("OutputProgress"))) {
+                if (auto* cancel = box->findChild<QPushButton*>()) {
+                    cancel->click();
+                }
+            }
+        });
+        press.start(20);
+        form->findChild<QAction*>(QStringLiteral("ExportPDF1"))->trigger();
+        press.stop();
+        command().beforeOutput = nullptr;
+        QCOMPARE(asked, QStringList{"pdf dialog"});
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+        QCOMPARE(form->statusBar()->currentMessage(), QStringLiteral("Export cancelled."));
+        // Every command is back.
+        QVERIFY(form->findChild<QAction*>(QStringLiteral("ExportPDF1"))->isEnabled());
     }
 
     void exportPdfMenuEntry() {

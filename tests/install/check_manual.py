@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The Platterwise developers
-"""check_manual.py MANUAL_DIR: index.html exists, and every picture and page it links exists and every
-picture is a PNG that opens."""
+"""check_manual.py MANUAL_DIR: index.html exists, every picture and page it links exists, every picture
+is a PNG that opens, and every view of the preview that the build took a picture of (images/preview-*.png,
+one per view the window has) is shown in the manual."""
 import sys
 from html.parser import HTMLParser
 from pathlib import Path
@@ -39,6 +40,12 @@ def main() -> int:
         path = folder / src
         if not path.is_file() or path.read_bytes()[:8] != b"\x89PNG\r\n\x1a\n" or path.stat().st_size < 2000:
             faults.append(f"picture {src} missing or not a PNG screenshot")
+    shown = {Path(src).name for src in parser.images}
+    for view in sorted((folder / "images").glob("preview-*.png")):
+        if view.name not in shown:
+            faults.append(f"the manual does not show the view in images/{view.name}")
+    if not any(name.startswith("preview-") for name in shown):
+        faults.append("the manual shows no view of the preview")
     for href in parser.links:
         url = urlparse(href)
         if url.scheme:

@@ -19,7 +19,7 @@ deb="${debs[0]}"
 dpkg-deb -c "$deb" | awk '{print $6}' > "$work/files.txt"
 for f in ./usr/bin/platterwise \
          ./usr/share/applications/org.platterwise.Platterwise.desktop \
-         ./usr/share/metainfo/org.platterwise.Platterwise.metainfo.xml \
+         ./usr/share/metainfo/org.platterwise.platterwise.metainfo.xml \
          ./usr/share/mime/packages/org.platterwise.Platterwise.xml \
          ./usr/share/icons/hicolor/scalable/apps/org.platterwise.Platterwise.svg \
          ./usr/share/icons/hicolor/48x48/apps/org.platterwise.Platterwise.png \
@@ -50,6 +50,12 @@ has_dep qt6-qpa-plugins
 grep -q 'libsane' <<<"$needed" && fail "the program links libsane directly"
 grep -qxF libsane1 <<<"$names" && fail "Depends names libsane1: $depends"
 dpkg-deb -f "$deb" Recommends | grep -qw libsane1 || fail "Recommends lacks libsane1"
+# The desktop's file dialogs and its dark colours come through a Qt platform theme.
+dpkg-deb -f "$deb" Recommends | grep -q 'qt6-[a-z]*-platformtheme' || fail "Recommends names no Qt platform theme"
+description=$(dpkg-deb -f "$deb" Description)
+for feature in MusicBrainz CD-TEXT PDF Letter calibration CSV; do
+  grep -q "$feature" <<<"$description" || fail "the description does not name $feature"
+done
 [ "$(dpkg-deb -f "$deb" Package)" = platterwise ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Section)" = graphics ] || fail "section"
 echo "package $(basename "$deb"): $(wc -l < "$work/files.txt") entries; Depends: $depends"

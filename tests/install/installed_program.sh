@@ -18,7 +18,7 @@ inst="$root$prefix"
 fail() { echo "FAIL: $*"; exit 1; }
 for f in bin/platterwise \
          share/applications/org.platterwise.Platterwise.desktop \
-         share/metainfo/org.platterwise.Platterwise.metainfo.xml \
+         share/metainfo/org.platterwise.platterwise.metainfo.xml \
          share/mime/packages/org.platterwise.Platterwise.xml \
          share/icons/hicolor/scalable/apps/org.platterwise.Platterwise.svg \
          share/platterwise/manual/index.html; do
@@ -29,7 +29,7 @@ for size in 16 24 32 48 64 128 256; do
   file -b "$png" | grep -q "PNG image data, $size x $size" || fail "icon $png is not ${size}x${size}"
 done
 desktop-file-validate "$inst/share/applications/org.platterwise.Platterwise.desktop"
-appstreamcli validate --no-net "$inst/share/metainfo/org.platterwise.Platterwise.metainfo.xml" >/dev/null
+appstreamcli validate --no-net "$inst/share/metainfo/org.platterwise.platterwise.metainfo.xml" >/dev/null
 echo "installed files in place"
 
 # The manual page renders with man, and names the options --help names; the bash completion completes.
@@ -73,6 +73,14 @@ expect_type a.pwx application/x-platterwise-cover
 expect_type a.plw application/x-platterwise-cover
 expect_type a.plw.comp application/x-platterwise-cover-compressed
 expect_type other-cabinet application/vnd.ms-cab-compressed
+# GIO, as file managers ask it, names a compressed cover without its name as ours, not as any cabinet.
+if command -v gio >/dev/null; then
+  for f in packed-by-content:application/x-platterwise-cover-compressed \
+           other-cabinet:application/vnd.ms-cab-compressed; do
+    got=$(gio info -a standard::content-type "$work/files/${f%%:*}" | awk '/standard::content-type:/ {print $2}')
+    [ "$got" = "${f#*:}" ] || fail "gio info: ${f%%:*} is $got, expected ${f#*:}"
+  done
+fi
 echo "cover files recognised by content and by name"
 
 python3 "$here/check_manual.py" "$inst/share/platterwise/manual"

@@ -9,6 +9,7 @@
 #include "layout/calibration.h"
 #include "layout/composition.h"
 #include "layout/layout_form.h"
+#include "layout/output_progress.h"
 #include "layout/page_renderer.h"
 #include "layout/print_jobs.h"
 #include "layout/test_sheet.h"
@@ -73,6 +74,45 @@ private Q_SLOTS:
 
     // Every millimetre tick of both rulers sits at its distance from the sheet's corner, and both
     // lines of the cross are 100 mm long, on either paper.
+    // An export counts every box it draws; a cancelled one throws and leaves the file that was there
+    // byte for byte, with nothing beside it.
+    void exportProgressAndCancel_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("to the end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+    void exportProgressAndCancel() {
+        QFETCH(bool, cancel);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("covers.pdf"));
+        const QByteArray old("%PDF-1.4\n% an earlier export\n");
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        CoverDocument doc;
+        doc.inlayPrint = true;
+        ComposedPages pages = Composition::compose(doc);
+        OutputProgress progress;
+        if (cancel) {
+            progress.cancel();
+            QVERIFY_THROWS_EXCEPTION(OutputCancelled, exportPdf(pages, pdf, true, 600, {}, &progress));
+        } else {
+            exportPdf(pages, pdf, true, 600, {}, &progress);
+        }
+        const int boxes = int(pages.LightRep1.boxes().size() + pages.LightRep2.boxes().size());
+        QCOMPARE(progress.total(), boxes);
+        QCOMPARE(progress.done(), cancel ? 0 : boxes);
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() == old, cancel);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"covers.pdf"});
+        if (!cancel) {
+            QCOMPARE(pdfPageCount(pdf), 2);
+        }
+    }
+
     void testSheetRulersAndLines_data() {
         QTest::addColumn<int>("paper");
         QTest::addColumn<QSizeF>("pagePt");
