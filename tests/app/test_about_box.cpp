@@ -4,6 +4,7 @@
 #include "app/scrolling_credits.h"
 #include "app/splash_window.h"
 #include "app/url_label.h"
+#include "base/settings_file.h"
 #include "cli/version.h"
 #include "fixtures/pe_fixture.h"
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
     }
 
     void creditsFollowTheSettings() {
-        QSettings settings;
+        QSettings settings = userSettings(); // the one file the program reads
         settings.setValue("makerLine", "Made by &&Co");
         settings.setValue("homePage", "https://example.org/covers");
         TForm4 box;

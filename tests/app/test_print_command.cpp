@@ -102,6 +102,27 @@ private Q_SLOTS:
         }
     }
 
+    // Export PDF goes out on the paper of the user's place (here PAPERSIZE) when no dialog chose one.
+    void exportPdfOnTheLocalPaper_data() {
+        QTest::addColumn<QByteArray>("papersize");
+        QTest::addColumn<QSizeF>("sheetMm");
+        QTest::newRow("letter") << QByteArray("letter") << QSizeF(215.9, 279.4);
+        QTest::newRow("a4") << QByteArray("a4") << QSizeF(210, 297);
+    }
+    void exportPdfOnTheLocalPaper() {
+        QFETCH(QByteArray, papersize);
+        QFETCH(QSizeF, sheetMm);
+        const QByteArray saved = qgetenv("PAPERSIZE");
+        const auto restore = qScopeGuard([saved] { qputenv("PAPERSIZE", saved); });
+        qputenv("PAPERSIZE", papersize);
+        form->findChild<QAction*>(QStringLiteral("ExportPDF1"))->trigger();
+        const QString pdf = dir.filePath(QStringLiteral("covers.pdf"));
+        QVERIFY(QFile::exists(pdf));
+        const Sheet sheet(rasterisePage(pdf, 1));
+        PW_VERIFY_MM(sheet.sizeMm().width(), sheetMm.width());
+        PW_VERIFY_MM(sheet.sizeMm().height(), sheetMm.height());
+    }
+
     // Through the dialog: cancelled, nothing; confirmed, one portrait sheet on the dialog's paper when
     // that is Letter, A4 for any other paper, and the preview stays as it was.
     void printThroughDialog_data() {
