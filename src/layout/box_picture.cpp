@@ -132,11 +132,21 @@ void drawSource(QPainter& p, const QImage& source, const QRect& area, ScaledPict
     p.restore();
 }
 
+// The recipe's picture for drawing into `area`: the side's picture, or one decoded from its JPEG at the
+// least scale that still gives the area's pixels.
+QImage sourceFor(const PictureRecipe& r, const QRect& area) {
+    if (!r.source.isNull() || !r.encoded || area.isEmpty()) {
+        return r.source;
+    }
+    return decodePicture(*r.encoded, area.size());
+}
+
 // The picture over its whole box, and mirrored about each edge into the bleed beyond it.
 void drawBleedingSource(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
     const int w = r.size.width();
     const int h = r.size.height();
     const QRect area = m.rect(0, 0, w, h);
+    const QImage source = sourceFor(r, area);
     p.fillRect(bleedArea(r, m), Qt::white);
     const int xs[3] = {m.x(-r.bleed.left()), area.left(), area.left() + area.width()};
     const int xe[3] = {area.left(), area.left() + area.width(), m.x(w + r.bleed.right())};
@@ -155,7 +165,7 @@ void drawBleedingSource(QPainter& p, const PictureRecipe& r, const DeviceMap& m,
             const double my = row == 0 ? 2.0 * ye[0] : row == 2 ? 2.0 * ys[2] : 0.0;
             p.translate(mx, my);
             p.scale(col == 1 ? 1 : -1, row == 1 ? 1 : -1);
-            drawSource(p, r.source, area, cache);
+            drawSource(p, source, area, cache);
             p.restore();
         }
     }
@@ -201,7 +211,8 @@ void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, Scaled
     } else {
         // The picture covers all but the last column and row, which stay white.
         p.fillRect(m.rect(0, 0, w, h), Qt::white);
-        drawSource(p, r.source, m.rect(0, 0, w - 1, h - 1), cache);
+        const QRect area = m.rect(0, 0, w - 1, h - 1);
+        drawSource(p, sourceFor(r, area), area, cache);
         if (r.border) {
             dottedFrame(p, m, w, h, QColor(192, 192, 192));
         }

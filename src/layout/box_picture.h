@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
+#include "document/cover_document.h"
 #include <memory>
 #include <mutex>
 #include <QColor>
@@ -35,6 +36,9 @@ struct PictureRecipe {
     Kind kind = Kind::Fill;
     QSize size;              // page pixels
     QImage source;           // Picture: the side's picture at its own resolution (may be null)
+    // Picture: the JPEG the side's picture is still held as, when `source` is null; each drawing decodes
+    // it at the least DCT scale that gives the output's pixels.
+    std::shared_ptr<const EncodedPicture> encoded;
     bool border = false;     // Picture: the silver dotted frame
     QColor fill = Qt::white; // Fill: the colour inside the black outline
     std::vector<SpineText> texts;
