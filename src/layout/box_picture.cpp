@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "layout/box_picture.h"
 
+#include <utility>
+
 #include "layout/picture_resampler.h"
 #include "layout/scaled_picture_cache.h"
 #include "layout/spine_text.h"
@@ -138,6 +140,12 @@ QImage sourceFor(const PictureRecipe& r, const QRect& area) {
     if (!r.source.isNull() || !r.encoded || area.isEmpty()) {
         return r.source;
     }
+    {
+        const std::lock_guard lock(r.prepared->mutex);
+        if (r.prepared->area == area.size() && !r.prepared->picture.isNull()) {
+            return std::exchange(r.prepared->picture, QImage());
+        }
+    }
     return decodePicture(*r.encoded, area.size());
 }
 
@@ -145,7 +153,7 @@ QImage sourceFor(const PictureRecipe& r, const QRect& area) {
 void drawBleedingSource(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
     const int w = r.size.width();
     const int h = r.size.height();
-    const QRect area = m.rect(0, 0, w, h);
+    const QRect area = pictureArea(r, m);
     const QImage source = sourceFor(r, area);
     p.fillRect(bleedArea(r, m), Qt::white);
     const int xs[3] = {m.x(-r.bleed.left()), area.left(), area.left() + area.width()};
@@ -189,6 +197,27 @@ QRectF bleedArea(const PictureRecipe& r, const DeviceMap& m) {
                   QPointF(m.x(w + r.bleed.right()), m.y(h + r.bleed.bottom())));
 }
 
+QRect pictureArea(const PictureRecipe& r, const DeviceMap& m) {
+    const int w = r.size.width();
+    const int h = r.size.height();
+    return r.bleed.isNull() ? m.rect(0, 0, w - 1, h - 1) : m.rect(0, 0, w, h);
+}
+
+void prepareDecode(const PictureRecipe& r, const QRect& area) {
+    if (!r.source.isNull() || !r.encoded || area.isEmpty()) {
+        return;
+    }
+    QImage picture;
+    try {
+        picture = decodePicture(*r.encoded, area.size());
+    } catch (const std::exception&) {
+        return; // the drawing decodes again and reports it
+    }
+    const std::lock_guard lock(r.prepared->mutex);
+    r.prepared->area = area.size();
+    r.prepared->picture = std::move(picture);
+}
+
 void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
     const int w = r.size.width();
     const int h = r.size.height();
@@ -211,7 +240,7 @@ void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, Scaled
     } else {
         // The picture covers all but the last column and row, which stay white.
         p.fillRect(m.rect(0, 0, w, h), Qt::white);
-        const QRect area = m.rect(0, 0, w - 1, h - 1);
+        const QRect area = pictureArea(r, m);
         drawSource(p, sourceFor(r, area), area, cache);
         if (r.border) {
             dottedFrame(p, m, w, h, QColor(192, 192, 192));

@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "layout/page_renderer.h"
 
+#include <thread>
+#include <vector>
+
 #include "layout/calibration.h"
 #include "layout/flowing_text.h"
 #include "layout/font_mapping.h"
@@ -110,6 +113,39 @@ void drawFlowingTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
     p.restore();
 }
 
+// How a stretched or unstretched box maps its recipe's page pixels to the output.
+DeviceMap mapFor(const LayoutBox& b, const Placement& pl) {
+    const QSize ps = b.picture.size();
+    DeviceMap map;
+    map.originX = pl.originX + b.left;
+    map.originY = pl.originY + b.top;
+    map.kx = b.stretch ? double(b.width) / ps.width() : 1.0;
+    map.ky = b.stretch ? double(b.height) / ps.height() : 1.0;
+    map.scale = pl.scale;
+    return map;
+}
+
+// Pictures still held as their JPEG are decoded side by side, one thread each, before the page is drawn
+// box by box.
+void decodeAhead(const TLightRep& page, const Placement& pl) {
+    std::vector<std::pair<const PictureRecipe*, QRect>> jobs;
+    for (const LayoutBox& b : page.boxes()) {
+        const PictureRecipe* recipe = b.kind == BoxKind::Picture ? b.picture.recipe() : nullptr;
+        if (recipe && recipe->kind == PictureRecipe::Kind::Picture && recipe->source.isNull() &&
+            recipe->encoded) {
+            jobs.emplace_back(recipe, pictureArea(*recipe, mapFor(b, pl)));
+        }
+    }
+    if (jobs.size() < 2) {
+        return; // one picture is decoded where it is drawn
+    }
+    std::vector<std::jthread> threads;
+    for (std::size_t i = 1; i < jobs.size(); ++i) {
+        threads.emplace_back([&job = jobs[i]] { prepareDecode(*job.first, job.second); });
+    }
+    prepareDecode(*jobs[0].first, jobs[0].second);
+}
+
 void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, ScaledPictureCache* cache) {
     if (b.picture.isEmpty()) {
         return;
@@ -125,12 +161,7 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
     const QRect src = b.stretch ? QRect(QPoint(0, 0), ps) : QRect(0, 0, w, h);
     p.save();
     if (const PictureRecipe* recipe = b.picture.recipe()) {
-        DeviceMap map;
-        map.originX = pl.originX + b.left;
-        map.originY = pl.originY + b.top;
-        map.kx = b.stretch ? double(b.width) / ps.width() : 1.0;
-        map.ky = b.stretch ? double(b.height) / ps.height() : 1.0;
-        map.scale = pl.scale;
+        const DeviceMap map = mapFor(b, pl);
         // A bleed reaches beyond the box; nothing else does.
         p.setClipRect(recipe->bleed.isNull() ? QRectF(dev) : bleedArea(*recipe, map).united(QRectF(dev)),
                       Qt::IntersectClip);
@@ -162,6 +193,7 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
         painter.setTransform(calibration.transform(scale * 96.0 / 25.4), true);
     }
     painter.setRenderHint(QPainter::TextAntialiasing);
+    decodeAhead(page, pl);
     for (const LayoutBox& b : page.boxes()) {
         switch (b.kind) {
         case BoxKind::Text:

@@ -176,10 +176,12 @@ bool turnsAQuarter(int orientation) {
     return orientation >= 5;
 }
 
-// The least scale n/8 whose output covers the size wanted; the library's own rounding decides.
+// The least scale n/8 whose output covers the size wanted; the library's own rounding decides. Scales
+// of 5/8 to 7/8 are passed over for the full size: the library has no vector code for them, and a
+// 24-megapixel picture took longer at 6/8 than whole (690 against 517 ms).
 void chooseScale(Decoder& d) {
     const QSize wanted = turnsAQuarter(d.orientation) ? d.atLeast.transposed() : d.atLeast;
-    for (unsigned n = 1; n < 8; ++n) {
+    for (unsigned n = 1; n <= 4; ++n) {
         d.info.scale_num = n;
         d.info.scale_denom = 8;
         jpeg_calc_output_dimensions(&d.info);

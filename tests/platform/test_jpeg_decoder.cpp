@@ -103,7 +103,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("eighths");
         for (const char* kind : {"4:4:4", "4:2:0", "progressive 4:2:0", "grey"}) {
-            for (const int n : {1, 2, 3, 4, 6, 7}) {
+            for (const int n : {1, 2, 3, 4, 5, 7}) {
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2/8").arg(QLatin1String(kind)).arg(n)))
                     << QString::fromLatin1(kind) << n;
             }
@@ -123,7 +123,9 @@ private Q_SLOTS:
         const double part = (eighths == 1 ? 0.75 : eighths - 0.3) / 8;
         const QSize box(int(W * part), int(H * part));
         const QImage scaled = decodeJpegScaled(jpeg, box);
-        QCOMPARE(scaled.size(), QSize(W * eighths / 8, H * eighths / 8));
+        // Beyond 4/8 the picture is decoded whole.
+        const int used = eighths <= 4 ? eighths : 8;
+        QCOMPARE(scaled.size(), QSize(W * used / 8, H * used / 8));
         QCOMPARE(scaled.format(), QImage::Format_RGB888);
         const Difference d = compare(exactAverage(scaled, box), exactAverage(decodeJpeg(jpeg), box));
         const QString figures =
@@ -142,6 +144,7 @@ private Q_SLOTS:
         QTest::newRow("upright, larger than the picture") << 1 << QSize(200, 10) << QSize(160, 80);
         QTest::newRow("a quarter turn, 1/8") << 6 << QSize(10, 20) << QSize(10, 20);
         QTest::newRow("a quarter turn, 4/8") << 6 << QSize(40, 60) << QSize(40, 80);
+        QTest::newRow("a quarter turn, whole beyond 4/8") << 6 << QSize(41, 60) << QSize(80, 160);
     }
     void scaleIsChosenForTheTurnedPicture() {
         QFETCH(int, orientation);
