@@ -207,12 +207,7 @@ void prepareDecode(const PictureRecipe& r, const QRect& area) {
     if (!r.source.isNull() || !r.encoded || area.isEmpty()) {
         return;
     }
-    QImage picture;
-    try {
-        picture = decodePicture(*r.encoded, area.size());
-    } catch (const std::exception&) {
-        return; // the drawing decodes again and reports it
-    }
+    QImage picture = decodePicture(*r.encoded, area.size());
     const std::lock_guard lock(r.prepared->mutex);
     r.prepared->area = area.size();
     r.prepared->picture = std::move(picture);

@@ -81,7 +81,7 @@ QRect pictureArea(const PictureRecipe& recipe, const DeviceMap& map);
 
 // Decodes a recipe's JPEG for drawing into `area` ahead of the drawing (on another thread, so that several
 // pictures are decoded at once); the next drawing into that area takes it. Nothing for a recipe without a
-// JPEG. A failed decode is left for the drawing to meet.
+// JPEG. Throws what the decode throws.
 void prepareDecode(const PictureRecipe& recipe, const QRect& area);
 
 // Where a recipe draws on the output, its bleed included.

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "layout/page_renderer.h"
 
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -125,8 +126,8 @@ DeviceMap mapFor(const LayoutBox& b, const Placement& pl) {
     return map;
 }
 
-// Pictures still held as their JPEG are decoded side by side, one thread each, before the page is drawn
-// box by box.
+// Pictures still held as their JPEG are decoded side by side, one thread each, before anything of the
+// page is drawn: a picture that cannot be decoded fails the page before the painter is touched.
 void decodeAhead(const TLightRep& page, const Placement& pl) {
     std::vector<std::pair<const PictureRecipe*, QRect>> jobs;
     for (const LayoutBox& b : page.boxes()) {
@@ -136,14 +137,28 @@ void decodeAhead(const TLightRep& page, const Placement& pl) {
             jobs.emplace_back(recipe, pictureArea(*recipe, mapFor(b, pl)));
         }
     }
-    if (jobs.size() < 2) {
-        return; // one picture is decoded where it is drawn
+    std::vector<std::exception_ptr> failures(jobs.size());
+    const auto decode = [&](std::size_t i) {
+        try {
+            prepareDecode(*jobs[i].first, jobs[i].second);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < jobs.size(); ++i) {
+            threads.emplace_back(decode, i);
+        }
+        if (!jobs.empty()) {
+            decode(0);
+        }
+    } // joins the threads
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 1; i < jobs.size(); ++i) {
-        threads.emplace_back([&job = jobs[i]] { prepareDecode(*job.first, job.second); });
-    }
-    prepareDecode(*jobs[0].first, jobs[0].second);
 }
 
 void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, ScaledPictureCache* cache) {
@@ -185,6 +200,7 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
         scale = 1;
     }
     const Placement pl{double(page.areaPosition.x()), double(page.areaPosition.y()), scale};
+    decodeAhead(page, pl);
     painter.save();
     // Whole output pixels, so every edge lands exactly where it would on an output without margins.
     painter.translate(-physicalOffset.x(), -physicalOffset.y());
@@ -193,7 +209,6 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
         painter.setTransform(calibration.transform(scale * 96.0 / 25.4), true);
     }
     painter.setRenderHint(QPainter::TextAntialiasing);
-    decodeAhead(page, pl);
     for (const LayoutBox& b : page.boxes()) {
         switch (b.kind) {
         case BoxKind::Text:

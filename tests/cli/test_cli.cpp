@@ -206,6 +206,31 @@ class TestCli : public QObject {
     }
 
 private Q_SLOTS:
+    // A JPEG is read from its header and decoded when a page is drawn: one cut short still fails the
+    // run with the picture's own message, before anything is drawn, and leaves no output; a save
+    // decodes it whole and fails the same way.
+    void cutJpegFailsTheOutputThatDrawsIt_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("PDF") << QStringLiteral("--export-pdf");
+        QTest::newRow("PNG") << QStringLiteral("--export-png");
+        QTest::newRow("cover file") << QStringLiteral("--save-as");
+    }
+    void cutJpegFailsTheOutputThatDrawsIt() {
+        QFETCH(QString, option);
+        QTemporaryDir work;
+        const QByteArray whole = jpeg_fixture::encode(jpeg_fixture::quarters(400, 300));
+        const QString picture = work.filePath(QStringLiteral("cut.jpg"));
+        writeFile(picture, whole.left(whole.size() / 2));
+        const QString out = work.filePath(QStringLiteral("out"));
+        const Result r = run({QStringLiteral("--picture"), QStringLiteral("front=") + picture, option, out});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("is damaged: its data ends before the picture does.") &&
+                     !r.err.contains("QPainter"),
+                 r.err.constData());
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("cut.jpg")});
+    }
+
     void dumpOfStartValues() {
         const Result r = run({QStringLiteral("--dump")});
         QCOMPARE(r.code, 0);
