@@ -8,6 +8,7 @@
 #include "proc_memory.h"
 #include "document/cover_file.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <string>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -252,6 +254,43 @@ void deflateBlocks(const QByteArray& bytes, std::vector<char>& out, std::vector<
     deflateEnd(&z);
 }
 
+// The same blocks deflated on every core: the blocks are dealt out in runs of 64 (2 MB), each thread
+// collecting its runs in a buffer of its own, and the runs written out in order.
+void deflateBlocksOnAllCores(const QByteArray& bytes, std::vector<std::vector<char>>& runs) {
+    constexpr qsizetype Run = 64 * CabBlock;
+    const qsizetype count = (bytes.size() + Run - 1) / Run;
+    runs.resize(size_t(count));
+    std::atomic<qsizetype> next{0};
+    auto work = [&] {
+        for (qsizetype i; (i = next++) < count;) {
+            const QByteArray run =
+                QByteArray::fromRawData(bytes.constData() + i * Run, std::min(Run, bytes.size() - i * Run));
+            deflateBlocks(run, runs[size_t(i)]);
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) {
+        threads.emplace_back(work);
+    }
+    work();
+    for (std::thread& t : threads) {
+        t.join();
+    }
+}
+
+void writeRuns(const std::vector<std::vector<char>>& runs, const QString& path) {
+    std::vector<char> all;
+    size_t total = 0;
+    for (const auto& r : runs) {
+        total += r.size();
+    }
+    all.reserve(total);
+    for (const auto& r : runs) {
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    freshWriteSyncRename(all.data(), qint64(all.size()), path);
+}
+
 void BM_CompressedSave(benchmark::State& state) {
     Fixture& f = fixture();
     pw::CoverDocument doc = f.doc;
@@ -260,18 +299,20 @@ void BM_CompressedSave(benchmark::State& state) {
     std::vector<char> packed;
     packed.reserve(size_t(f.bytes.size()));
     const Step path{[&] { pw::saveCoverFile(doc, target); }};
+    std::vector<std::vector<char>> runs;
     const Step bound{[&] {
-        deflateBlocks(f.bytes, packed);
-        freshWriteSyncRename(packed.data(), qint64(packed.size()), f.path("packed-bound.bin"));
+        deflateBlocksOnAllCores(f.bytes, runs);
+        writeRuns(runs, f.path("packed-bound.bin"));
     }};
     sideBySide(state, "compressed save", path, bound);
+    deflateBlocks(f.bytes, packed);
     state.counters["cabinet_MB"] = double(QFile(target).size()) / (1 << 20);
     state.counters["bound_MB"] = double(packed.size()) / (1 << 20);
 }
 
-// The floor of a compressed load: the cabinet read, its blocks inflated into the unpack file in a
-// fresh folder, that file mapped and each picture's pixels copied once out of it, then removed.
-void inflateWriteMap(const QString& cabinet, const std::vector<char>& packed, const std::vector<qint64>& ends,
+// The floor of a compressed load: the cabinet read, its blocks inflated into one buffer in memory and
+// each picture's pixels copied once out of it.
+void inflateInMemory(const QString& cabinet, const std::vector<char>& packed, const std::vector<qint64>& ends,
                      const std::vector<bench::PixelSpan>& spans, std::vector<char>& cabBytes, Buffers& out) {
     const int cab = ::open(local(cabinet).constData(), O_RDONLY);
     check(cab >= 0, "open");
@@ -281,34 +322,22 @@ void inflateWriteMap(const QString& cabinet, const std::vector<char>& packed, co
     }
     ::close(cab);
 
-    QByteArray folder = local(QDir::tempPath()) + "/pw-bound-XXXXXX";
-    check(::mkdtemp(folder.data()) != nullptr, "mkdtemp");
-    const QByteArray file = folder + "/data.dat";
-    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
-    check(fd >= 0, "open");
+    std::vector<char> plain(ends.size() * size_t(CabBlock));
     z_stream z{};
     inflateInit2(&z, -15);
-    char block[CabBlock];
     qint64 start = 0, size = 0;
     for (qint64 end : ends) {
         inflateReset(&z);
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data() + start));
         z.avail_in = uInt(end - start);
-        z.next_out = reinterpret_cast<Bytef*>(block);
+        z.next_out = reinterpret_cast<Bytef*>(plain.data() + size);
         z.avail_out = uInt(CabBlock);
         inflate(&z, Z_FINISH);
-        writeAll(fd, block, CabBlock - z.avail_out);
         size += CabBlock - z.avail_out;
         start = end;
     }
     inflateEnd(&z);
-    void* map = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
-    check(map != MAP_FAILED, "mmap");
-    copyPixels(static_cast<const char*>(map), spans, out);
-    ::munmap(map, size_t(size));
-    ::close(fd);
-    ::unlink(file.constData());
-    ::rmdir(folder.constData());
+    copyPixels(plain.data(), spans, out);
 }
 
 void BM_CompressedLoad(benchmark::State& state) {
@@ -323,7 +352,7 @@ void BM_CompressedLoad(benchmark::State& state) {
     std::optional<pw::CoverDocument> loaded;
     Buffers buffers;
     const Step path{[&] { pw::loadCoverFile(loaded.emplace(), cabinet); }, {}, [&] { loaded.reset(); }};
-    const Step bound{[&] { inflateWriteMap(cabinet, packed, ends, f.spans, cabBytes, buffers); },
+    const Step bound{[&] { inflateInMemory(cabinet, packed, ends, f.spans, cabBytes, buffers); },
                      {},
                      [&] { buffers.clear(); }};
     sideBySide(state, "compressed load", path, bound);

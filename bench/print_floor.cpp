@@ -2,10 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The floor of exporting three JPEG pictures to the covers' two-page PDF at 600 dpi: the least work for
 // the same job, written directly against libjpeg and zlib, nothing else. One thread per picture; each
-// picture is decoded at full size into a buffer of its own size that is kept to the end (as the
-// document keeps its pictures), area-averaged to its box at 600 dpi in one streaming pass whose rows go
-// straight into the JPEG encoder (quality 94, as the PDF engine encodes), and the three JPEG streams
-// are written into a PDF of two A4 pages with deflated page contents.
+// picture is decoded at the least of libjpeg's DCT scales (n/8) that still covers its box at 600 dpi,
+// into a buffer of its own size that is kept to the end, area-averaged to its box at 600 dpi in one streaming
+// pass whose rows go straight into the JPEG encoder (quality 94, as the PDF engine encodes), and the three
+// JPEG streams are written into a PDF of two A4 pages with deflated page contents.
 //   bench_print_floor OUT.pdf FRONT.jpg BACK.jpg INLAY.jpg
 #include <algorithm>
 #include <cstdint>
@@ -87,6 +87,15 @@ bool decode(Picture& p) {
     info.dct_method = JDCT_ISLOW;
     info.do_fancy_upsampling = TRUE;
     info.do_block_smoothing = TRUE;
+    // The least DCT scale (n/8) whose picture still covers the box.
+    for (unsigned n = 1; n <= 8; ++n) {
+        info.scale_num = n;
+        info.scale_denom = 8;
+        jpeg_calc_output_dimensions(&info);
+        if (int(info.output_width) >= p.box.w && int(info.output_height) >= p.box.h) {
+            break;
+        }
+    }
     jpeg_start_decompress(&info);
     p.width = int(info.output_width);
     p.height = int(info.output_height);

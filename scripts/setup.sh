@@ -17,7 +17,7 @@ case "$mode" in run | package | check) ;; *) echo "usage: $0 run|package|check B
 PACKAGES=(
   build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-qpa-plugins qt6-translations-l10n
-  libjpeg62-turbo-dev libgcab-dev libcdio-dev libsane-dev libdiscid-dev
+  libjpeg62-turbo-dev libgcab-dev libcdio-dev libsane-dev libdiscid-dev zlib1g-dev
   librsvg2-bin python3-markdown
   fonts-liberation fonts-dejavu-core xdg-utils
 )
@@ -27,7 +27,7 @@ if [ "$mode" != run ]; then
 fi
 if [ "$mode" = check ]; then
   PACKAGES+=(
-    zlib1g-dev gcab sane-utils
+    gcab sane-utils
     xvfb xauth x11-utils xdotool cabextract poppler-utils
     clang libclang-rt-dev libbenchmark-dev
     libcddb2-dev # a second CDDB client that the tests check the CDDB client against

@@ -124,10 +124,8 @@ int runBatch(char* program, const QStringList& args) {
     return pw::cli::runBatch(QStringList{QString::fromLocal8Bit(program)} + args, out, err);
 }
 
-// Ctrl+C or SIGTERM during a load or a save: remove the unpack folder and any hidden working file,
-// then end as the signal would have.
+// Ctrl+C or SIGTERM during a save: remove any hidden working file, then end as the signal would have.
 extern "C" void endOnSignal(int sig) {
-    pw::removeUnpackFolderNow();
     pw::removeWorkingFilesNow();
     std::signal(sig, SIG_DFL);
     std::raise(sig);

@@ -50,9 +50,9 @@ PictureSlot readPictureSlot(const QString& path) {
     return scratch.picture(Side::Front);
 }
 
-void loadPictureArgument(CoverDocument& doc, Side side, const QString& path) {
+void loadPictureArgument(CoverDocument& doc, Side side, const QString& path, JpegDecoding decoding) {
     const ReadableFile file(path, maxPicturePixels() * 4 + 1024 * 1024);
-    loadPictureFile(doc, side, file.path());
+    loadPictureFile(doc, side, file.path(), decoding);
     if (file.path() != path) {
         doc.picture(side).pictureSource = path; // what the user named, not the working copy
     }

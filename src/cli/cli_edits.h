@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/cli.h"
+#include "pictures/picture_slots.h"
 
 namespace pw::cli {
 
@@ -22,6 +23,7 @@ PictureSlot readPictureSlot(const QString& path);
 // Loads the picture a file option names into a side, as the designer loads a picture file; a pipe (the
 // /dev/fd/N of a process substitution) is read through a working copy of at most the bytes of a
 // picture at the pixel limit, 4 a pixel.
-void loadPictureArgument(CoverDocument& doc, Side side, const QString& path);
+void loadPictureArgument(CoverDocument& doc, Side side, const QString& path,
+                         JpegDecoding decoding = JpegDecoding::Full);
 
 } // namespace pw::cli

@@ -80,7 +80,8 @@ void checkPictureArguments(const QCommandLineParser& parser, const QString& opti
     }
 }
 
-// Each picture is read in full before it replaces the side's; a failed read is the run's error, with
+// Each picture is read before it replaces the side's (a JPEG's header only: what draws it decodes the
+// size it draws, and a save decodes it whole); a failed read is the run's error, with
 // the text the designer shows for it. The files are independent, so they are read side by side, at
 // least one per core and the three sides at once on a smaller machine (so that the last is not read
 // alone), and then given to their sides in the order named (the first failure in that order is the one
@@ -101,7 +102,7 @@ void loadPictures(BatchJob& job) {
     auto readFiles = [&] {
         for (std::size_t i; (i = next++) < reads.size();) {
             try {
-                loadPictureArgument(reads[i].scratch, reads[i].side, reads[i].path);
+                loadPictureArgument(reads[i].scratch, reads[i].side, reads[i].path, JpegDecoding::Deferred);
             } catch (...) {
                 reads[i].failure = std::current_exception();
             }

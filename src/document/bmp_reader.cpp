@@ -6,6 +6,7 @@
 #include "base/picture_limit.h"
 #include "document/bmp_format.h"
 #include "document/file_errors.h"
+#include "platform/picture_memory.h"
 
 #include <bit>
 #include <QList>
@@ -214,7 +215,7 @@ void tooLarge(const Layout& l) {
 }
 
 QImage newImage(const Layout& l, QImage::Format format) {
-    QImage img(int(l.width), int(l.height), format);
+    QImage img = newLargePicture(int(l.width), int(l.height), format);
     if (img.isNull()) {
         tooLarge(l);
     }

@@ -3,9 +3,11 @@
 #include "document/cover_document.h"
 
 #include "base/error.h"
+#include "platform/jpeg_decoder.h"
 
 #include <algorithm>
 #include <QColor>
+#include <QDir>
 
 namespace pw {
 
@@ -67,6 +69,25 @@ void CoverDocument::setTrackTexts(const QStringList& texts) {
         // The pair's length would be read from the index just past the end of the list.
         throw Error(QStringLiteral("List index out of bounds (%1)").arg(texts.size()), "EStringListError");
     }
+}
+
+QImage decodePicture(const EncodedPicture& picture, QSize atLeast) {
+    try {
+        return atLeast.isEmpty() ? decodeJpeg(picture.bytes) : decodeJpegScaled(picture.bytes, atLeast);
+    } catch (const JpegTruncated&) {
+        throw Error(
+            QStringLiteral("The picture file \"%1\" is damaged: its data ends before the picture does.")
+                .arg(QDir::toNativeSeparators(picture.path)),
+            "EInvalidGraphic");
+    }
+}
+
+void PictureSlot::decodeInFull() {
+    if (!deferred()) {
+        return;
+    }
+    image = decodePicture(*encoded);
+    encodedKey = image.cacheKey();
 }
 
 void CoverDocument::resetForNew(const QString& untitledName) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -54,6 +55,20 @@ bool makeTracksStorable(QList<TrackEntry>& tracks);
 // the overflow cropped (Fill), or scaled to lie inside it on the side's colour (Fit).
 enum class PictureFit { Stretch = 0, Fill = 1, Fit = 2 };
 
+// A JPEG picture as it was read, kept so that a copy at a smaller size can be decoded straight from it
+// (the library's DCT scaling) instead of from the whole decoded picture. `size` is the whole picture's,
+// as decodeJpeg makes it; the bytes never change, whatever happens to the file they came from.
+struct EncodedPicture {
+    QByteArray bytes;
+    QSize size;
+    QString path; // where they were read from, for messages
+};
+
+// Decodes the JPEG at the least DCT scale whose picture is at least `atLeast` in both directions, or
+// whole when `atLeast` is empty or no scale gives it. A picture whose data ends early fails with the
+// message naming its file; otherwise throws what the JPEG decoder throws.
+QImage decodePicture(const EncodedPicture& picture, QSize atLeast = {});
+
 // One side's picture. The side counts as holding a picture exactly when pictureSource is not empty:
 // a file path, "//scan", or "x" for a picture read back from a cover file.
 struct PictureSlot {
@@ -68,7 +83,24 @@ struct PictureSlot {
     PictureFit fit = PictureFit::Stretch;
     qint64 fittedKey = 0;
 
+    // The JPEG the picture was read from. It belongs to `image` while image's cache key is encodedKey;
+    // while `image` is null it stands for a picture not yet decoded in full (a batch run that only draws
+    // it decodes the sizes it draws): whatever needs the whole picture calls decodeInFull() first.
+    std::shared_ptr<const EncodedPicture> encoded;
+    qint64 encodedKey = 0;
+
     bool present() const { return !pictureSource.isEmpty(); }
+    // Whether the picture is held only as its JPEG so far.
+    bool deferred() const { return image.isNull() && encoded != nullptr; }
+    // The JPEG the side's picture is exactly the decode of, or null.
+    const EncodedPicture* drawnFrom() const {
+        return encoded && (image.isNull() || image.cacheKey() == encodedKey) ? encoded.get() : nullptr;
+    }
+    // The whole picture: `image`, decoded from its JPEG first when it is deferred. Throws what the JPEG
+    // decoder throws.
+    void decodeInFull();
+    // The picture's size, known without decoding it.
+    QSize pictureSize() const { return deferred() ? encoded->size : image.size(); }
     // The fit that made `image`; Stretch for a picture taken as it is.
     PictureFit currentFit() const {
         return !original.isNull() && !image.isNull() && image.cacheKey() == fittedKey ? fit
@@ -83,6 +115,8 @@ struct PictureSlot {
         original = QImage();
         fit = PictureFit::Stretch;
         fittedKey = 0;
+        encoded.reset();
+        encodedKey = 0;
     }
 };
 

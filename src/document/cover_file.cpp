@@ -9,20 +9,10 @@
 #include "platform/cabinet.h"
 #include "platform/atomic_file.h"
 
-#include <atomic>
-#include <csignal>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <filesystem>
 #include <optional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace pw {
 
@@ -47,11 +37,6 @@ QByteArray readCoverBytes(QFile& f) {
     }
     return bytes;
 }
-
-// The unpack folder of the load in progress, for removal when a signal ends the program. Written
-// before the folder is used and read only by the signal handler, so it is plain bytes.
-char g_unpackPath[4096];
-std::atomic<bool> g_unpackActive{false};
 
 // Reads the cover file straight from its mapping: the records are read in place and each picture's
 // rows are copied once, into the picture, with the pages behind the reader let go as it goes.
@@ -79,36 +64,6 @@ void readCoverFile(CoverDocument& work, const QString& path, const QString& show
     }
 }
 
-// A private folder for unpacking, removed with all it holds. The cabinet names the files in it, and
-// QDir cannot delete a name that is not valid in the local encoding, so the removal goes by bytes.
-class UnpackFolder {
-public:
-    UnpackFolder() {
-        m_dir.setAutoRemove(false);
-        const QByteArray path = QFile::encodeName(m_dir.path());
-        if (m_dir.isValid() && path.size() < qsizetype(sizeof g_unpackPath)) {
-            std::memcpy(g_unpackPath, path.constData(), size_t(path.size()) + 1);
-            g_unpackActive = true;
-        }
-    }
-    ~UnpackFolder() {
-        // Still registered while it is removed: a signal meanwhile removes what is left.
-        if (m_dir.isValid()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(m_dir.path()).toStdString()),
-                                        ignored);
-        }
-        g_unpackActive = false;
-    }
-    UnpackFolder(const UnpackFolder&) = delete;
-    UnpackFolder& operator=(const UnpackFolder&) = delete;
-
-    const QTemporaryDir& dir() const { return m_dir; }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 } // namespace
 
 void loadCoverFile(CoverDocument& doc, const QString& path, QStringList* notes) {
@@ -116,20 +71,16 @@ void loadCoverFile(CoverDocument& doc, const QString& path, QStringList* notes) 
     QStringList passedOver;
     requireRegularFile(path);
     if (cabinet::isCabinet(path)) {
-        // A private folder of our own: nothing of an earlier load, and no links planted by others.
-        UnpackFolder folder;
-        if (!folder.dir().isValid()) {
-            throw FileError(
-                QStringLiteral("Cannot create a working folder. %1").arg(folder.dir().errorString()));
-        }
-        const bool found = cabinet::unpackFile(path, StoredName, folder.dir().path());
-        const QString unpacked = folder.dir().filePath(StoredName);
-        if (!found || !QFileInfo(unpacked).isFile()) {
+        // Inflated in memory, nothing on disk: the pages the reader is done with are let go as it goes.
+        const auto unpacked = cabinet::unpackToMemory(path, StoredName, largestCoverFileSize());
+        if (!unpacked) {
             cannotOpen(StoredName,
                        QStringLiteral("The compressed cover file holds no \"%1\".").arg(StoredName));
         }
         work.saveType = SaveType::Compressed;
-        readCoverFile(work, unpacked, StoredName, passedOver);
+        readCoverData(
+            work, unpacked->bytes(),
+            [&unpacked](const char* begin, const char* end) { unpacked->release(begin, end); }, &passedOver);
     } else {
         readCoverFile(work, path, path, passedOver);
     }
@@ -137,33 +88,6 @@ void loadCoverFile(CoverDocument& doc, const QString& path, QStringList* notes) 
     if (notes) {
         *notes += passedOver;
     }
-}
-
-void removeUnpackFolderNow() noexcept {
-    if (!g_unpackActive) {
-        return;
-    }
-    // Only what a signal handler may call: the folder holds the unpacked files and no subfolder.
-    const int dir = ::open(g_unpackPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        alignas(8) char buffer[4096];
-        for (;;) {
-            const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
-            }
-            for (long at = 0; at < n;) {
-                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-                const char* name = entry->d_name;
-                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) {
-                    ::unlinkat(dir, name, 0);
-                }
-                at += entry->d_reclen;
-            }
-        }
-        ::close(dir);
-    }
-    ::rmdir(g_unpackPath);
 }
 
 void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProgress& progress) {

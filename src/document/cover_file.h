@@ -22,8 +22,4 @@ void loadCoverFile(CoverDocument& doc, const QString& path, QStringList* notes =
 // working file is left behind. `progress` hears how far a compressed save has got.
 void saveCoverFile(const CoverDocument& doc, const QString& path, const SaveProgress& progress = {});
 
-// Removes the folder a cabinet is being unpacked into, if a load is under way. Safe to call from a
-// signal handler: SIGINT and SIGTERM call it so that an interrupted load leaves nothing behind.
-void removeUnpackFolderNow() noexcept;
-
 } // namespace pw

@@ -5,12 +5,14 @@
 #include "base/ansi_text.h"
 #include "base/byte_io.h"
 #include "base/error.h"
+#include "base/picture_limit.h"
 #include "document/bmp_codec.h"
 #include "document/cover_extension.h"
 #include "document/cover_records.h"
 #include "document/file_errors.h"
 
 #include <limits>
+#include <optional>
 
 namespace pw {
 
@@ -34,14 +36,21 @@ void putBlock(QIODevice& out, const QByteArray& bytes) {
 }
 
 bool hasStoredPicture(const PictureSlot& slot) {
-    return slot.present() && !slot.image.isNull();
+    return slot.present() && (!slot.image.isNull() || slot.deferred());
 }
 
 qint64 pictureSize(const PictureSlot& slot) {
     if (!hasStoredPicture(slot)) {
         return 0;
     }
-    const qint64 n = bmpFileSize(slot.image);
+    // A deferred picture is decoded to 24-bit RGB: its size is known from its header. The header-only
+    // picture below shares no pixels and none are read.
+    static const uchar none = 0;
+    const QSize deferred = slot.deferred() ? slot.encoded->size : QSize();
+    const qint64 n =
+        bmpFileSize(slot.deferred() ? QImage(&none, deferred.width(), deferred.height(),
+                                             qsizetype(deferred.width()) * 3, QImage::Format_RGB888)
+                                    : slot.image);
     if (n > std::numeric_limits<std::int32_t>::max()) {
         throw FileError(QStringLiteral("The picture is too large for a cover file."));
     }
@@ -76,6 +85,12 @@ const QStringList& coverFileVersions() {
     return versions;
 }
 
+qint64 largestCoverFileSize() {
+    constexpr qint64 PictureHeaders = 64 * 1024;
+    constexpr qint64 Rest = qint64(64) << 20;
+    return 3 * (maxPicturePixels() * 4 + PictureHeaders) + Rest;
+}
+
 qint64 coverDataSize(const CoverDocument& doc) {
     qint64 size = 892 + 4 + linesToAnsi(doc.note).size() + 4 + linesToAnsi(doc.trackTexts()).size() + 4;
     for (const PictureSlot& slot : doc.pictures) {
@@ -84,7 +99,18 @@ qint64 coverDataSize(const CoverDocument& doc) {
     return size + coverext::blockFor(doc).size();
 }
 
-void writeCoverData(const CoverDocument& doc, QIODevice& out) {
+void writeCoverData(const CoverDocument& given, QIODevice& out) {
+    // The file stores each picture whole: a picture held only as its JPEG so far is decoded now.
+    std::optional<CoverDocument> decoded;
+    for (Side side : AllSides) {
+        if (given.picture(side).deferred()) {
+            if (!decoded) {
+                decoded = given;
+            }
+            decoded->picture(side).decodeInFull();
+        }
+    }
+    const CoverDocument& doc = decoded ? *decoded : given;
     const QByteArray tracks = trackBlock(doc);
     QByteArray head(Magic, 4);
     head += QByteArray("\x03"
@@ -159,6 +185,7 @@ void readPicture(ByteReader& r, PictureSlot& slot, int number, const BytesDone& 
             throw ReadError();
         }
         slot.image = readBmp(p, n, done);
+        slot.encoded.reset();
         slot.pictureSource = QStringLiteral("x");
     }
     if (!readMarker(r, PictureEnd)) {

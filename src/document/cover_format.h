@@ -20,6 +20,11 @@ void writeCoverData(const CoverDocument& doc, QIODevice& out);
 // The exact size writeCoverData produces.
 qint64 coverDataSize(const CoverDocument& doc);
 
+// The largest cover file the reader takes from a cabinet: three pictures at the picture limit
+// (maxPicturePixels(), 32 bits a pixel, with their headers) and 64 MB for the texts, the track list and
+// the extension block. A cabinet whose "data.dat" declares more is refused before it is inflated.
+qint64 largestCoverFileSize();
+
 // Reads a cover file of any known version from memory into `doc`, step by step as the format
 // lays it out. Throws on the first fault; `doc` may then be half changed, so callers hand in a
 // copy they can drop. `done` hears which bytes of the pictures' pixels have been read (readBmp).

@@ -291,8 +291,8 @@ QByteArray documentToJson(const CoverDocument& doc) {
             pics += "null";
         } else {
             pics += json(QJsonObject{{QStringLiteral("source"), slot.pictureSource},
-                                     {QStringLiteral("width"), slot.image.width()},
-                                     {QStringLiteral("height"), slot.image.height()}});
+                                     {QStringLiteral("width"), slot.pictureSize().width()},
+                                     {QStringLiteral("height"), slot.pictureSize().height()}});
         }
     }
     pics += "}";

@@ -2,6 +2,8 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "layout/box_picture.h"
 
+#include <utility>
+
 #include "layout/picture_resampler.h"
 #include "layout/scaled_picture_cache.h"
 #include "layout/spine_text.h"
@@ -132,11 +134,27 @@ void drawSource(QPainter& p, const QImage& source, const QRect& area, ScaledPict
     p.restore();
 }
 
+// The recipe's picture for drawing into `area`: the side's picture, or one decoded from its JPEG at the
+// least scale that still gives the area's pixels.
+QImage sourceFor(const PictureRecipe& r, const QRect& area) {
+    if (!r.source.isNull() || !r.encoded || area.isEmpty()) {
+        return r.source;
+    }
+    {
+        const std::lock_guard lock(r.prepared->mutex);
+        if (r.prepared->area == area.size() && !r.prepared->picture.isNull()) {
+            return std::exchange(r.prepared->picture, QImage());
+        }
+    }
+    return decodePicture(*r.encoded, area.size());
+}
+
 // The picture over its whole box, and mirrored about each edge into the bleed beyond it.
 void drawBleedingSource(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
     const int w = r.size.width();
     const int h = r.size.height();
-    const QRect area = m.rect(0, 0, w, h);
+    const QRect area = pictureArea(r, m);
+    const QImage source = sourceFor(r, area);
     p.fillRect(bleedArea(r, m), Qt::white);
     const int xs[3] = {m.x(-r.bleed.left()), area.left(), area.left() + area.width()};
     const int xe[3] = {area.left(), area.left() + area.width(), m.x(w + r.bleed.right())};
@@ -155,7 +173,7 @@ void drawBleedingSource(QPainter& p, const PictureRecipe& r, const DeviceMap& m,
             const double my = row == 0 ? 2.0 * ye[0] : row == 2 ? 2.0 * ys[2] : 0.0;
             p.translate(mx, my);
             p.scale(col == 1 ? 1 : -1, row == 1 ? 1 : -1);
-            drawSource(p, r.source, area, cache);
+            drawSource(p, source, area, cache);
             p.restore();
         }
     }
@@ -177,6 +195,22 @@ QRectF bleedArea(const PictureRecipe& r, const DeviceMap& m) {
     const int h = r.size.height();
     return QRectF(QPointF(m.x(-r.bleed.left()), m.y(-r.bleed.top())),
                   QPointF(m.x(w + r.bleed.right()), m.y(h + r.bleed.bottom())));
+}
+
+QRect pictureArea(const PictureRecipe& r, const DeviceMap& m) {
+    const int w = r.size.width();
+    const int h = r.size.height();
+    return r.bleed.isNull() ? m.rect(0, 0, w - 1, h - 1) : m.rect(0, 0, w, h);
+}
+
+void prepareDecode(const PictureRecipe& r, const QRect& area) {
+    if (!r.source.isNull() || !r.encoded || area.isEmpty()) {
+        return;
+    }
+    QImage picture = decodePicture(*r.encoded, area.size());
+    const std::lock_guard lock(r.prepared->mutex);
+    r.prepared->area = area.size();
+    r.prepared->picture = std::move(picture);
 }
 
 void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
@@ -201,7 +235,8 @@ void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, Scaled
     } else {
         // The picture covers all but the last column and row, which stay white.
         p.fillRect(m.rect(0, 0, w, h), Qt::white);
-        drawSource(p, r.source, m.rect(0, 0, w - 1, h - 1), cache);
+        const QRect area = pictureArea(r, m);
+        drawSource(p, sourceFor(r, area), area, cache);
         if (r.border) {
             dottedFrame(p, m, w, h, QColor(192, 192, 192));
         }

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
+#include "document/cover_document.h"
 #include <memory>
 #include <mutex>
 #include <QColor>
@@ -35,6 +36,16 @@ struct PictureRecipe {
     Kind kind = Kind::Fill;
     QSize size;              // page pixels
     QImage source;           // Picture: the side's picture at its own resolution (may be null)
+    // Picture: the JPEG the side's picture is still held as, when `source` is null; each drawing decodes
+    // it at the least DCT scale that gives the output's pixels.
+    std::shared_ptr<const EncodedPicture> encoded;
+    // A decode of `encoded` made ahead for the next drawing (prepareDecode), taken by it.
+    struct Prepared {
+        std::mutex mutex;
+        QSize area;
+        QImage picture;
+    };
+    std::shared_ptr<Prepared> prepared = std::make_shared<Prepared>();
     bool border = false;     // Picture: the silver dotted frame
     QColor fill = Qt::white; // Fill: the colour inside the black outline
     std::vector<SpineText> texts;
@@ -64,6 +75,14 @@ struct DeviceMap {
 // Draws a recipe. The cache, when given, keeps resampled copies of the source picture.
 void paintRecipe(QPainter& painter, const PictureRecipe& recipe, const DeviceMap& map,
                  ScaledPictureCache* cache);
+
+// Where a recipe's picture is drawn on the output (its box, less the last column and row unless it bleeds).
+QRect pictureArea(const PictureRecipe& recipe, const DeviceMap& map);
+
+// Decodes a recipe's JPEG for drawing into `area` ahead of the drawing (on another thread, so that several
+// pictures are decoded at once); the next drawing into that area takes it. Nothing for a recipe without a
+// JPEG. Throws what the decode throws.
+void prepareDecode(const PictureRecipe& recipe, const QRect& area);
 
 // Where a recipe draws on the output, its bleed included.
 QRectF bleedArea(const PictureRecipe& recipe, const DeviceMap& map);

@@ -36,6 +36,9 @@ void composePictureBox(LayoutBox& box, const PictureSlot& slot, WinColor color, 
         r->kind = PictureRecipe::Kind::Picture;
         r->size = size;
         r->source = slot.image;
+        if (slot.deferred()) {
+            r->encoded = slot.encoded;
+        }
         r->border = border;
         box.picture = drawPicture(std::move(r));
     } else {

@@ -2,6 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #include "layout/page_renderer.h"
 
+#include <exception>
+#include <thread>
+#include <vector>
+
 #include "layout/calibration.h"
 #include "layout/flowing_text.h"
 #include "layout/font_mapping.h"
@@ -111,6 +115,53 @@ void drawFlowingTextBox(QPainter& p, const LayoutBox& b, const Placement& pl) {
     p.restore();
 }
 
+// How a stretched or unstretched box maps its recipe's page pixels to the output.
+DeviceMap mapFor(const LayoutBox& b, const Placement& pl) {
+    const QSize ps = b.picture.size();
+    DeviceMap map;
+    map.originX = pl.originX + b.left;
+    map.originY = pl.originY + b.top;
+    map.kx = b.stretch ? double(b.width) / ps.width() : 1.0;
+    map.ky = b.stretch ? double(b.height) / ps.height() : 1.0;
+    map.scale = pl.scale;
+    return map;
+}
+
+// Pictures still held as their JPEG are decoded side by side, one thread each, before anything of the
+// page is drawn: a picture that cannot be decoded fails the page before the painter is touched.
+void decodeAhead(const TLightRep& page, const Placement& pl) {
+    std::vector<std::pair<const PictureRecipe*, QRect>> jobs;
+    for (const LayoutBox& b : page.boxes()) {
+        const PictureRecipe* recipe = b.kind == BoxKind::Picture ? b.picture.recipe() : nullptr;
+        if (recipe && recipe->kind == PictureRecipe::Kind::Picture && recipe->source.isNull() &&
+            recipe->encoded) {
+            jobs.emplace_back(recipe, pictureArea(*recipe, mapFor(b, pl)));
+        }
+    }
+    std::vector<std::exception_ptr> failures(jobs.size());
+    const auto decode = [&](std::size_t i) {
+        try {
+            prepareDecode(*jobs[i].first, jobs[i].second);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> threads;
+        for (std::size_t i = 1; i < jobs.size(); ++i) {
+            threads.emplace_back(decode, i);
+        }
+        if (!jobs.empty()) {
+            decode(0);
+        }
+    } // joins the threads
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
 void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, ScaledPictureCache* cache) {
     if (b.picture.isEmpty()) {
         return;
@@ -126,12 +177,7 @@ void drawPictureBox(QPainter& p, const LayoutBox& b, const Placement& pl, Scaled
     const QRect src = b.stretch ? QRect(QPoint(0, 0), ps) : QRect(0, 0, w, h);
     p.save();
     if (const PictureRecipe* recipe = b.picture.recipe()) {
-        DeviceMap map;
-        map.originX = pl.originX + b.left;
-        map.originY = pl.originY + b.top;
-        map.kx = b.stretch ? double(b.width) / ps.width() : 1.0;
-        map.ky = b.stretch ? double(b.height) / ps.height() : 1.0;
-        map.scale = pl.scale;
+        const DeviceMap map = mapFor(b, pl);
         // A bleed reaches beyond the box; nothing else does.
         p.setClipRect(recipe->bleed.isNull() ? QRectF(dev) : bleedArea(*recipe, map).united(QRectF(dev)),
                       Qt::IntersectClip);
@@ -156,6 +202,7 @@ void PageRenderer::render(QPainter& painter, const TLightRep& page, double scale
         scale = 1;
     }
     const Placement pl{double(page.areaPosition.x()), double(page.areaPosition.y()), scale};
+    decodeAhead(page, pl);
     painter.save();
     // Whole output pixels, so every edge lands exactly where it would on an output without margins.
     painter.translate(-physicalOffset.x(), -physicalOffset.y());

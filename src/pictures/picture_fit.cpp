@@ -118,6 +118,14 @@ bool applyFit(CoverDocument& doc, Side side, PictureFit fit) {
 
 bool setPictureFit(CoverDocument& doc, Side side, PictureFit fit) {
     PictureSlot& slot = doc.picture(side);
+    if (slot.deferred()) {
+        if (fit == PictureFit::Stretch) {
+            const bool changed = slot.fit != fit;
+            slot.fit = fit;
+            return changed;
+        }
+        slot.decodeInFull(); // a fit is made from the whole picture
+    }
     if (slot.image.isNull()) {
         const bool changed = slot.fit != fit;
         slot.fit = fit;

@@ -137,13 +137,26 @@ QImage readBytes(const QString& path, QByteArrayView bytes) {
 
 } // namespace
 
-QImage readPictureFile(const QString& path) {
+PictureRead readPicture(const QString& path, bool deferJpeg) {
     const FileBytes bytes(path);
     // A file shortened by another program while it is read yields zeros past its new end: whatever the
     // reader made of them, the read fails as a changed file.
-    QImage img;
+    PictureRead read;
     try {
-        img = readBytes(path, bytes.view());
+        if (kindOf(bytes.view()) == Kind::Jpeg) {
+            auto encoded = std::make_shared<EncodedPicture>();
+            encoded->bytes = bytes.view().toByteArray();
+            encoded->path = path;
+            if (deferJpeg) {
+                encoded->size = jpegSize(encoded->bytes);
+            } else {
+                read.image = readBytes(path, encoded->bytes);
+                encoded->size = read.image.size();
+            }
+            read.encoded = std::move(encoded);
+        } else {
+            read.image = readBytes(path, bytes.view());
+        }
     } catch (const Error&) {
         if (!bytes.changedWhileRead()) {
             throw;
@@ -153,7 +166,11 @@ QImage readPictureFile(const QString& path) {
         throw ReadError(QStringLiteral("The file \"%1\" was changed by another program while it was being read.")
                             .arg(QDir::toNativeSeparators(path)));
     }
-    return img;
+    return read;
+}
+
+QImage readPictureFile(const QString& path) {
+    return readPicture(path, false).image;
 }
 
 QStringList otherPicturePatterns() {

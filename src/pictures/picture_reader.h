@@ -2,6 +2,9 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 #pragma once
 
+#include "document/cover_document.h"
+
+#include <memory>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -16,6 +19,17 @@ namespace pw {
 // JPEG, "Bitmap image is not valid", a picture beyond the pixel limit (base/picture_limit.h), a file
 // changed by another program while it was read, or a file that is no picture.
 QImage readPictureFile(const QString& path);
+
+// A picture file as read: the picture, and for a JPEG its bytes as they were read (the slot keeps
+// them, so the file is never read again, and smaller copies are decoded from them).
+struct PictureRead {
+    QImage image;
+    std::shared_ptr<const EncodedPicture> encoded;
+};
+
+// Reads as readPictureFile does and keeps a JPEG's bytes. With `deferJpeg` a JPEG's header alone is
+// read: `image` stays null, and the picture is decoded when and at the size something draws it.
+PictureRead readPicture(const QString& path, bool deferJpeg);
 
 // The name patterns of the further formats readPictureFile takes ("*.png", "*.gif", ...).
 QStringList otherPicturePatterns();

@@ -14,7 +14,7 @@ namespace {
 // The fit a new picture of the side gets: the one of the picture it replaces, or on an empty side the
 // one chosen there.
 PictureFit chosenFit(const PictureSlot& slot) {
-    return slot.image.isNull() ? slot.fit : slot.currentFit();
+    return slot.image.isNull() && !slot.deferred() ? slot.fit : slot.currentFit();
 }
 
 } // namespace
@@ -47,11 +47,14 @@ std::optional<Side> sideFromName(const QString& name) {
     return std::nullopt;
 }
 
-void loadPictureFile(CoverDocument& doc, Side side, const QString& path) {
-    QImage image = readPictureFile(path);
+void loadPictureFile(CoverDocument& doc, Side side, const QString& path, JpegDecoding decoding) {
+    PictureRead read = readPicture(path, decoding == JpegDecoding::Deferred);
     PictureSlot& slot = doc.picture(side);
     const PictureFit fit = chosenFit(slot);
-    slot.image = std::move(image);
+    slot.image = std::move(read.image);
+    slot.original = QImage();
+    slot.encoded = std::move(read.encoded);
+    slot.encodedKey = slot.image.cacheKey();
     slot.pictureSource = QFileInfo(path).absoluteFilePath();
     setPictureFit(doc, side, fit);
 }
@@ -67,6 +70,7 @@ void setScannedPicture(CoverDocument& doc, Side side, const QImage& image) {
     PictureSlot& slot = doc.picture(side);
     const PictureFit fit = chosenFit(slot);
     slot.image = image;
+    slot.encoded.reset();
     slot.pictureSource = ScannedSource;
     setPictureFit(doc, side, fit);
 }

@@ -20,10 +20,18 @@ std::optional<Side> sideFromName(const QString& name);
 // The name the command line gives a side ("front", "back", "inlay").
 QString sideName(Side side);
 
+// How much of a JPEG a picture command decodes when it reads the file.
+enum class JpegDecoding {
+    Full,    // the whole picture at once
+    Deferred // its header alone; the slot holds the JPEG and whatever draws it decodes the size it needs
+};
+
 // Reads the file into a new picture and, only when that succeeds, makes it the side's picture with the
-// file's full path as its source. A failed read throws and leaves the document as it was. A side that
-// fits its picture (Fill, Fit) fits the new one the same way.
-void loadPictureFile(CoverDocument& doc, Side side, const QString& path);
+// file's full path as its source; a JPEG's bytes stay with the slot. A failed read throws and leaves the
+// document as it was. A side that fits its picture (Fill, Fit) fits the new one the same way (a deferred
+// picture is then decoded in full).
+void loadPictureFile(CoverDocument& doc, Side side, const QString& path,
+                     JpegDecoding decoding = JpegDecoding::Full);
 
 // Empties the side: no picture, empty source.
 void clearPicture(CoverDocument& doc, Side side);

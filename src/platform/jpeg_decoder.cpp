@@ -3,6 +3,7 @@
 #include "platform/jpeg_decoder.h"
 
 #include "base/picture_limit.h"
+#include "platform/picture_memory.h"
 
 #include <csetjmp>
 #include <cstdio> // the library's header needs FILE and size_t first
@@ -71,6 +72,8 @@ struct Decoder {
     QImage image;
     std::vector<uchar> cmykRow;
     int orientation = 1;
+    QSize atLeast;           // the least size wanted; empty for the full picture
+    bool headerOnly = false; // stop once the header is read
 
     Decoder() {
         info.err = jpeg_std_error(&err.pub);
@@ -131,7 +134,7 @@ int findOrientation(const jpeg_decompress_struct& info) {
 
 bool allocate(Decoder& d) {
     const qint64 w = d.info.output_width, h = d.info.output_height;
-    d.image = QImage(int(w), int(h), QImage::Format_RGB888);
+    d.image = newLargePicture(int(w), int(h), QImage::Format_RGB888);
     if (d.image.isNull()) {
         return false;
     }
@@ -212,6 +215,28 @@ bool tooSmallForItsPixels(const jpeg_decompress_struct& info, unsigned long size
     return qint64(size) * 8 < blocks;
 }
 
+// Whether the orientation turns the picture by a quarter, so that its width and height change places.
+bool turnsAQuarter(int orientation) {
+    return orientation >= 5;
+}
+
+// The least scale n/8 whose output covers the size wanted; the library's own rounding decides. Scales
+// of 5/8 to 7/8 are passed over for the full size: the library has no vector code for them, and a
+// 24-megapixel picture took longer at 6/8 than whole (690 against 517 ms).
+void chooseScale(Decoder& d) {
+    const QSize wanted = turnsAQuarter(d.orientation) ? d.atLeast.transposed() : d.atLeast;
+    for (unsigned n = 1; n <= 4; ++n) {
+        d.info.scale_num = n;
+        d.info.scale_denom = 8;
+        jpeg_calc_output_dimensions(&d.info);
+        if (qint64(d.info.output_width) >= wanted.width() &&
+            qint64(d.info.output_height) >= wanted.height()) {
+            return;
+        }
+    }
+    d.info.scale_num = d.info.scale_denom = 1;
+}
+
 // Returns 0, OverLimit, or the library's message code of the failure. Nothing in this frame has a destructor:
 // the library leaves it by longjmp.
 int run(Decoder& d, const uchar* data, unsigned long size) {
@@ -247,6 +272,12 @@ int run(Decoder& d, const uchar* data, unsigned long size) {
     d.info.do_block_smoothing = TRUE;
     d.info.quantize_colors = FALSE;
     d.info.scale_num = d.info.scale_denom = 1;
+    if (d.headerOnly) {
+        return 0;
+    }
+    if (!d.atLeast.isEmpty()) {
+        chooseScale(d);
+    }
     jpeg_start_decompress(&d.info);
     if (!allocate(d)) {
         return JERR_OUT_OF_MEMORY;
@@ -280,8 +311,12 @@ QImage oriented(const QImage& img, int orientation) {
 
 } // namespace
 
-QImage decodeJpeg(QByteArrayView data, bool honourOrientation) {
+namespace {
+
+QImage decode(QByteArrayView data, bool honourOrientation, QSize atLeast, bool headerOnly, QSize* size) {
     auto d = std::make_unique<Decoder>();
+    d->atLeast = atLeast;
+    d->headerOnly = headerOnly;
     // An empty stream reads as one without the start marker, as the library itself would see it.
     static const uchar nothing[2] = {0, 0};
     const auto* bytes = data.isEmpty() ? nothing : reinterpret_cast<const uchar*>(data.data());
@@ -299,10 +334,31 @@ QImage decodeJpeg(QByteArrayView data, bool honourOrientation) {
     if (code != 0) {
         throw JpegError(code, QString::fromLocal8Bit(d->err.text));
     }
+    if (headerOnly) {
+        const QSize stored(int(d->info.image_width), int(d->info.image_height));
+        *size = turnsAQuarter(d->orientation) ? stored.transposed() : stored;
+        return {};
+    }
     QImage img = std::move(d->image);
     const int orientation = honourOrientation ? d->orientation : 1;
     d.reset(); // the library's buffers go before a turned copy is made
     return oriented(img, orientation);
+}
+
+} // namespace
+
+QImage decodeJpeg(QByteArrayView data, bool honourOrientation) {
+    return decode(data, honourOrientation, {}, false, nullptr);
+}
+
+QImage decodeJpegScaled(QByteArrayView data, QSize atLeast) {
+    return decode(data, true, atLeast, false, nullptr);
+}
+
+QSize jpegSize(QByteArrayView data) {
+    QSize size;
+    decode(data, true, {}, true, &size);
+    return size;
 }
 
 } // namespace pw

@@ -40,4 +40,14 @@ public:
 // declares more pixels than the limit, before anything is allocated for them.
 QImage decodeJpeg(QByteArrayView data, bool honourOrientation = true);
 
+// Decodes a JPEG stream at the least of the library's DCT scales 1/8, 2/8, 3/8 and 4/8 of each side whose
+// picture, turned as the EXIF orientation says, is at least `atLeast` in both directions; at full size
+// when none gives that (the scales between are slower to decode than the full size). A scaled decode costs a
+// fraction of a full one (at 1/8 each 8 × 8 block becomes one pixel, its average). Throws as decodeJpeg does.
+QImage decodeJpegScaled(QByteArrayView data, QSize atLeast);
+
+// The picture's size as decodeJpeg makes it (the EXIF orientation applied), read from its header alone.
+// Throws as decodeJpeg does.
+QSize jpegSize(QByteArrayView data);
+
 } // namespace pw

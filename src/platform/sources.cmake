@@ -11,7 +11,8 @@ set(PW_LAYER_SOURCES
   qt_http_client.h qt_http_client.cpp
   wait_indicator.h wait_indicator.cpp
   jpeg_decoder.h jpeg_decoder.cpp
+  picture_memory.h picture_memory.cpp
   scanner.h scanner.cpp
 )
 # SANE is loaded at run time (scanner.cpp): only its header is used here.
-set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG ${CMAKE_DL_LIBS})
+set(PW_LAYER_LIBS PkgConfig::GCAB PkgConfig::CDIO JPEG::JPEG ZLIB::ZLIB ${CMAKE_DL_LIBS})

@@ -206,6 +206,31 @@ class TestCli : public QObject {
     }
 
 private Q_SLOTS:
+    // A JPEG is read from its header and decoded when a page is drawn: one cut short still fails the
+    // run with the picture's own message, before anything is drawn, and leaves no output; a save
+    // decodes it whole and fails the same way.
+    void cutJpegFailsTheOutputThatDrawsIt_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("PDF") << QStringLiteral("--export-pdf");
+        QTest::newRow("PNG") << QStringLiteral("--export-png");
+        QTest::newRow("cover file") << QStringLiteral("--save-as");
+    }
+    void cutJpegFailsTheOutputThatDrawsIt() {
+        QFETCH(QString, option);
+        QTemporaryDir work;
+        const QByteArray whole = jpeg_fixture::encode(jpeg_fixture::quarters(400, 300));
+        const QString picture = work.filePath(QStringLiteral("cut.jpg"));
+        writeFile(picture, whole.left(whole.size() / 2));
+        const QString out = work.filePath(QStringLiteral("out"));
+        const Result r = run({QStringLiteral("--picture"), QStringLiteral("front=") + picture, option, out});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains("is damaged: its data ends before the picture does.") &&
+                     !r.err.contains("QPainter"),
+                 r.err.constData());
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("cut.jpg")});
+    }
+
     void dumpOfStartValues() {
         const Result r = run({QStringLiteral("--dump")});
         QCOMPARE(r.code, 0);
@@ -310,13 +335,15 @@ private Q_SLOTS:
                  1);
     }
 
-    // Ctrl+C or SIGTERM while a large cabinet is unpacked leaves nothing in the temporary folder.
-    void interruptedLoadLeavesNoUnpackFolder_data() {
+    // Ctrl+C, SIGTERM or SIGKILL while a large cabinet is inflated leaves nothing in the temporary folder
+    // or beside the file: the cabinet is inflated in memory.
+    void interruptedLoadLeavesNothing_data() {
         QTest::addColumn<int>("signal");
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGKILL") << int(SIGKILL);
     }
-    void interruptedLoadLeavesNoUnpackFolder() {
+    void interruptedLoadLeavesNothing() {
         QFETCH(int, signal);
         QTemporaryDir work, tmp;
         const QString path = work.filePath(QStringLiteral("large.plw.comp"));
@@ -332,30 +359,36 @@ private Q_SLOTS:
                                                        "XDG_RUNTIME_DIR=" + QFile::encodeName(work.path())},
                                                       -1,
                                                       {}});
-        // Signalled once the unpacked file has begun to grow: the load is inside the unpacking.
-        const auto unpacking = [&tmp] {
-            QDirIterator it(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                if (QFileInfo(it.next()).size() > 0) {
-                    return true;
+        // Signalled once the child holds 64 MB of inflated data: the load is inside the inflating.
+        const QString status = QStringLiteral("/proc/%1/status").arg(c.pid());
+        const auto inflating = [&status] {
+            QFile f(status);
+            if (!f.open(QIODevice::ReadOnly)) {
+                return false;
+            }
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                if (line.startsWith("RssAnon:")) {
+                    return line.mid(8).trimmed().split(' ').value(0).toLongLong() > 64 * 1024;
                 }
             }
             return false;
         };
         bool seen = false;
         for (int i = 0; i < 60000 && !seen && c.running(); ++i) {
-            seen = unpacking();
+            seen = inflating();
             if (!seen) {
                 QThread::usleep(500);
             }
         }
-        QVERIFY2(seen, "the unpacking never began");
+        QVERIFY2(seen, "the inflating never began");
         ::kill(c.pid(), signal);
         c.wait();
         QVERIFY(WIFSIGNALED(c.status()));
         QCOMPARE(WTERMSIG(c.status()), signal);
         const QStringList left = entriesBelow(tmp.path());
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("large.plw.comp")});
     }
 
     // Shrinking a large 1-bit picture for the preview reads it a strip at a time: the export's peak

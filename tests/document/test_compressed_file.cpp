@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
+#include "base/byte_io.h"
 #include "base/error.h"
+#include "base/picture_limit.h"
 #include "cab_fixture.h"
 #include "cover_fixture.h"
 #include "document/cover_file.h"
@@ -21,6 +23,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace pw;
@@ -91,6 +94,30 @@ qint64 bytesWritten() {
         }
     }
     return -1;
+}
+
+// The process's resident memory now and at its peak since resetPeakMemory(), from /proc/self/status.
+qint64 statusField(const char* name) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(name)) {
+            return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+    }
+    return -1;
+}
+qint64 currentMemory() {
+    return statusField("VmRSS:");
+}
+qint64 peakMemory() {
+    return statusField("VmHWM:");
+}
+bool resetPeakMemory() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 QString errorOf(const std::function<void()>& action) {
@@ -294,24 +321,136 @@ private Q_SLOTS:
         QVERIFY2(written >= 0 && written <= DataSize + 4096, qPrintable(QString::number(written)));
     }
 
-    void unpackBeyondTheRoomLeftIsRefusedBeforeWriting() {
+    // A declared size is checked before anything is inflated: against the room of the blocks that
+    // follow, and against the largest cover file the picture limit allows. Nothing reaches the disk
+    // and the memory stays where it was.
+    void oversizedDeclarationsAreRefusedBeforeInflating_data() {
+        QTest::addColumn<qint64>("declared");
+        QTest::addColumn<qint64>("packed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("1 GB over four blocks") << (qint64(1) << 30) << qint64(4) * 32768
+                                               << QStringLiteral("more than its compressed blocks can hold");
+        QTest::newRow("beyond the largest cover file")
+            << (qint64(96) << 20) << (qint64(96) << 20) << QStringLiteral("more than a cover file can be");
+    }
+    void oversizedDeclarationsAreRefusedBeforeInflating() {
+        QFETCH(qint64, declared);
+        QFETCH(qint64, packed);
+        QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("big.plw.comp"));
         cabfixture::Cabinet cab;
-        cab.blocks = cabfixture::zeroBlocks(4 << 20);
-        cab.entries << cabfixture::Entry{"data.dat", 4 << 20};
+        cab.blocks = cabfixture::zeroBlocks(packed, fixture::coverFile("0.8").left(64));
+        cab.entries << cabfixture::Entry{"data.dat", std::uint32_t(declared)};
         writeFile(path, cab.bytes());
+        setMaxPicturePixels(1 << 20); // the largest cover file is then 76.2 MB
         CoverDocument d;
-        QString message;
-        qint64 written = 0;
-        {
-            FileSizeLimit limit(1 << 20);
-            const qint64 before = bytesWritten();
-            message = errorOf([&] { loadCoverFile(d, path); });
-            written = bytesWritten() - before;
-        }
-        QVERIFY2(message.contains(QStringLiteral("unpacks to 4.0 MB")), qPrintable(message));
+        QVERIFY(resetPeakMemory());
+        const qint64 before = bytesWritten();
+        const QString error = errorOf([&] { loadCoverFile(d, path); });
+        const qint64 written = bytesWritten() - before;
+        const qint64 grown = peakMemory() - currentMemory();
+        setMaxPicturePixels(0);
+        QVERIFY2(error.contains(message), qPrintable(error));
         QVERIFY2(written < 4096, qPrintable(QString::number(written)));
+        QVERIFY2(grown < (8 << 20), qPrintable(QString::number(grown)));
+    }
+
+    // A load ended by SIGKILL at any moment leaves nothing on disk: the cabinet is inflated in memory.
+    void killedLoadLeavesNothing_data() {
+        QTest::addColumn<int>("delayMs");
+        for (const int ms : {0, 20, 60, 150}) {
+            QTest::newRow(qPrintable(QStringLiteral("after %1 ms").arg(ms))) << ms;
+        }
+    }
+    void killedLoadLeavesNothing() {
+        QFETCH(int, delayMs);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.plw.comp"));
+        CoverDocument doc = sampleDocument();
+        QImage picture(2000, 1500, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y) {
+            uchar* line = picture.scanLine(y);
+            for (int x = 0; x < picture.width() * 3; ++x) {
+                line[x] = uchar((x * 7 + y * 3) ^ (x >> 3));
+            }
+        }
+        doc.picture(Side::Front).image = picture;
+        doc.picture(Side::Front).pictureSource = QStringLiteral("x");
+        saveCoverFile(doc, path);
+        const QString work = dir.filePath(QStringLiteral("work"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("work")));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(QFile::encodeName(work).constData()) == 0) {
+                for (;;) {
+                    CoverDocument back;
+                    loadCoverFile(back, path);
+                }
+            }
+            ::_exit(1);
+        }
+        QVERIFY(child > 0);
+        QThread::msleep(200 + delayMs); // the first loads are done, one is under way
+        ::kill(child, SIGKILL);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        QCOMPARE(contents(work), QStringList());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 (QStringList{QStringLiteral("large.plw.comp"), QStringLiteral("work")}));
+        // cleanup() finds the temporary folder empty.
+    }
+
+    // Our cabinets, of every size around the 32 KB block, listed and extracted byte for byte by two
+    // independent readers and read back by the library.
+    void packedBlocksReadBackEverywhere_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::newRow("one byte") << qint64(1);
+        QTest::newRow("one block") << qint64(32768);
+        QTest::newRow("one block and a byte") << qint64(32769);
+        QTest::newRow("many blocks") << qint64(40 * 32768 + 123);
+    }
+    void packedBlocksReadBackEverywhere() {
+        QFETCH(qint64, size);
+        QTemporaryDir dir;
+        QByteArray plain(size, Qt::Uninitialized);
+        // Half noise, half runs: both stored and compressed deflate blocks occur.
+        for (qint64 i = 0; i < size; ++i) {
+            plain[i] = (i / 4096) % 2 ? char(QRandomGenerator::global()->generate()) : char(i / 700);
+        }
+        const QString source = dir.filePath(QStringLiteral("source.bin"));
+        writeFile(source, plain);
+        const QString cabPath = dir.filePath(QStringLiteral("ours.cab"));
+        {
+            QSaveFile out(cabPath);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            cabinet::pack(source, QStringLiteral("data.dat"), out);
+            QVERIFY(out.commit());
+        }
+        const QByteArray cab = readAll(cabPath);
+        QCOMPARE(qint64(getU32(cab.constData() + 8)), qint64(cab.size()));
+        QCOMPARE(getU16(cab.constData() + 40), std::uint16_t((size + 32767) / 32768));
+
+        const QString listing = run(QStringLiteral("gcab"), {QStringLiteral("-l"), cabPath});
+        QVERIFY2(listing.contains(QStringLiteral("data.dat")), qPrintable(listing));
+        const QString byGcab = dir.filePath(QStringLiteral("gcab"));
+        QDir(dir.path()).mkdir(QStringLiteral("gcab"));
+        const QString extracted = run(QStringLiteral("gcab"), {QStringLiteral("-x"), cabPath}, byGcab);
+        QVERIFY2(!extracted.startsWith(QStringLiteral("FAILED")), qPrintable(extracted));
+        QCOMPARE(readAll(byGcab + QStringLiteral("/data.dat")), plain);
+        const QString byCabextract = dir.filePath(QStringLiteral("cabextract"));
+        const QString test = run(QStringLiteral("cabextract"), {QStringLiteral("-t"), cabPath});
+        QVERIFY2(!test.startsWith(QStringLiteral("FAILED")) && test.contains(QStringLiteral("OK")),
+                 qPrintable(test));
+        QVERIFY(!run(QStringLiteral("cabextract"),
+                     {QStringLiteral("-q"), QStringLiteral("-d"), byCabextract, cabPath})
+                     .startsWith(QStringLiteral("FAILED")));
+        QCOMPARE(readAll(byCabextract + QStringLiteral("/data.dat")), plain);
+
+        const auto unpacked = cabinet::unpackToMemory(cabPath, QStringLiteral("data.dat"), size);
+        QVERIFY(unpacked);
+        QCOMPARE(unpacked->bytes(), plain);
     }
 
     // A block whose checksum field is 0 has no checksum.

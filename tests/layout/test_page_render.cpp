@@ -6,6 +6,7 @@
 #include "layout/scaled_picture_cache.h"
 #include "layout/spine_text.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -183,6 +184,61 @@ private Q_SLOTS:
             silver += s.pixel(FrontX + x, FrontY) == SilverPx;
         }
         QVERIFY(border ? (silver > 200 && silver < 254) : silver == 0);
+    }
+
+    // A picture held as its JPEG (as the command line reads it) is drawn from a decode at the least DCT
+    // scale that gives the box's pixels: the page matches the one drawn from the whole picture, and the
+    // document's picture stays undecoded.
+    void pictureHeldAsJpegDrawsAsTheWholePicture_data() {
+        QTest::addColumn<bool>("withCache");
+        QTest::newRow("export") << false;
+        QTest::newRow("preview") << true;
+    }
+    void pictureHeldAsJpegDrawsAsTheWholePicture() {
+        QFETCH(bool, withCache);
+        QImage picture(1600, 1600, QImage::Format_RGB888);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                picture.setPixelColor(x, y,
+                                      QColor(x * 255 / 1600, y * 255 / 1600, (x + y) % 256 < 128 ? 40 : 200));
+            }
+        }
+        QByteArray jpeg;
+        {
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "JPEG", 95));
+        }
+        auto encoded = std::make_shared<EncodedPicture>();
+        encoded->bytes = jpeg;
+        encoded->size = picture.size();
+        CoverDocument held = plainDocument();
+        held.picture(Side::Front).pictureSource = QStringLiteral("front.jpg");
+        held.picture(Side::Front).encoded = encoded;
+        QVERIFY(held.picture(Side::Front).deferred());
+        CoverDocument whole = plainDocument();
+        setPicture(whole, Side::Front, decodePicture(*encoded));
+
+        ComposedPages layout;
+        ScaledPictureCache cacheA, cacheB;
+        const QImage a = composeAndRender(layout, held, false, withCache ? &cacheA : nullptr);
+        const QImage b = composeAndRender(layout, whole, false, withCache ? &cacheB : nullptr);
+        QCOMPARE(a.size(), b.size());
+        double sum = 0;
+        int largest = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                    sum += std::abs(d);
+                    largest = std::max(largest, std::abs(d));
+                }
+            }
+        }
+        const double mean = sum / (3.0 * a.width() * a.height());
+        QVERIFY2(mean <= 1.0 && largest <= 48,
+                 qPrintable(QStringLiteral("mean %1, largest %2").arg(mean).arg(largest)));
+        QVERIFY(held.picture(Side::Front).deferred());
     }
 
     void borderIgnoredWithoutPicture() {

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
-#include "tests/platform/jpeg_fixture.h"
 #include "base/error.h"
+#include "document/cover_format.h"
+#include "pictures/picture_fit.h"
 #include "pictures/picture_reader.h"
 #include "pictures/picture_slots.h"
 #include "pictures/scan_acquisition.h"
 #include "pictures/scan_image.h"
 #include "sane_fixture.h"
+#include "tests/platform/jpeg_fixture.h"
 
 #include <chrono>
+#include <QBuffer>
 #include <QElapsedTimer>
-#include <thread>
-#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <thread>
+#include <unistd.h>
 
 using namespace pw;
 
@@ -261,6 +264,44 @@ private Q_SLOTS:
         QVERIFY(!doc.picture(Side::Back).present() && doc.picture(Side::Back).image.isNull());
         clearPicture(doc, Side::Inlay);
         QVERIFY(!doc.picture(Side::Inlay).present() && doc.picture(Side::Inlay).image.isNull());
+    }
+
+    // A JPEG's bytes stay with its slot: a file changed or removed after it was chosen is never read
+    // again, and a picture held as its JPEG saves exactly as the one decoded at once.
+    void jpegBytesStayWithTheSlot_data() {
+        QTest::addColumn<bool>("deferred");
+        QTest::newRow("decoded at once") << false;
+        QTest::newRow("held as its JPEG") << true;
+    }
+    void jpegBytesStayWithTheSlot() {
+        QFETCH(bool, deferred);
+        const QByteArray first = jpeg_fixture::encode(jpeg_fixture::quarters(64, 48));
+        const QString path = write(QStringLiteral("chosen.jpg"), first);
+        CoverDocument reference;
+        loadPictureFile(reference, Side::Front, path);
+        CoverDocument doc;
+        loadPictureFile(doc, Side::Front, path, deferred ? JpegDecoding::Deferred : JpegDecoding::Full);
+        const PictureSlot& slot = doc.picture(Side::Front);
+        QCOMPARE(slot.deferred(), deferred);
+        QCOMPARE(slot.pictureSize(), QSize(64, 48));
+        QVERIFY(slot.encoded && slot.encoded->bytes == first);
+
+        // Another picture under the same name, then none at all.
+        write(QStringLiteral("chosen.jpg"), jpeg_fixture::encode(jpeg_fixture::quarters(20, 20)));
+        QVERIFY(QFile::remove(path));
+        QBuffer saved, expected;
+        saved.open(QIODevice::WriteOnly);
+        expected.open(QIODevice::WriteOnly);
+        writeCoverData(doc, saved);
+        writeCoverData(reference, expected);
+        QCOMPARE(saved.data().size(), coverDataSize(doc));
+        QCOMPARE(saved.data(), expected.data());
+        QCOMPARE(doc.picture(Side::Front).deferred(), deferred); // the save decoded a copy
+
+        // A fit needs the whole picture: it is decoded then.
+        QVERIFY(setPictureFit(doc, Side::Front, PictureFit::Fill));
+        QVERIFY(!doc.picture(Side::Front).deferred());
+        QVERIFY(!doc.picture(Side::Front).image.isNull());
     }
 
     void sideLettersAndNames() {

@@ -21,6 +21,7 @@ struct Options {
     bool cmyk = false; // the four channels taken from the picture's R, G, B and alpha bytes
     QByteArray app1;   // an APP1 segment body (EXIF) to write after the header
     bool progressive = false;
+    bool subsampled = false; // colour: chroma at half the resolution both ways (4:2:0)
 };
 
 inline void failEncode(j_common_ptr) {
@@ -44,7 +45,7 @@ inline QByteArray encode(const QImage& picture, const Options& o = {}) {
     info.in_color_space = o.grey ? JCS_GRAYSCALE : (o.cmyk ? JCS_CMYK : JCS_RGB);
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, o.quality, TRUE);
-    if (!o.grey && !o.cmyk) {
+    if (!o.grey && !o.cmyk && !o.subsampled) {
         // No chroma subsampling: colours stay exact enough to compare pixel by pixel.
         for (int c = 0; c < 3; ++c) {
             info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;

@@ -22,12 +22,147 @@ QByteArray tablesOnly() {
     return b + QByteArray("\xFF\xD9", 2);
 }
 
+// A photo-like picture: smooth gradients, broad rings and a fine grain, detail as a photograph has it at
+// the scale of the 8 × 8 blocks.
+QImage photoLike(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB888);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar* line = img.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 29) - 4;
+            const double r = std::hypot(x - w * 0.4, y - h * 0.6);
+            line[3 * x] = uchar(std::clamp(int(255.0 * x / w) + noise, 0, 255));
+            line[3 * x + 1] = uchar(std::clamp(int(128 + 100 * std::sin(r / 30.0)) + noise, 0, 255));
+            line[3 * x + 2] = uchar(std::clamp(int(255.0 * y / h) - noise, 0, 255));
+        }
+    }
+    return img;
+}
+
+// The exact area average of a 24-bit picture over `size`: each output pixel the mean of the source
+// area it covers, partly covered pixels weighted by the part covered, in double precision.
+std::vector<double> exactAverage(const QImage& img, QSize size) {
+    const QImage src = img.convertToFormat(QImage::Format_RGB888);
+    const double sx = double(src.width()) / size.width();
+    const double sy = double(src.height()) / size.height();
+    std::vector<double> out(size_t(size.width()) * size.height() * 3, 0.0);
+    for (int oy = 0; oy < size.height(); ++oy) {
+        const double y0 = oy * sy, y1 = (oy + 1) * sy;
+        for (int ox = 0; ox < size.width(); ++ox) {
+            const double x0 = ox * sx, x1 = (ox + 1) * sx;
+            double sum[3] = {0, 0, 0};
+            for (int y = int(y0); y < std::min(int(std::ceil(y1)), src.height()); ++y) {
+                const double wy = std::min(y1, y + 1.0) - std::max(y0, double(y));
+                const uchar* line = src.constScanLine(y);
+                for (int x = int(x0); x < std::min(int(std::ceil(x1)), src.width()); ++x) {
+                    const double w = wy * (std::min(x1, x + 1.0) - std::max(x0, double(x)));
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += w * line[3 * x + c];
+                    }
+                }
+            }
+            for (int c = 0; c < 3; ++c) {
+                out[(size_t(oy) * size.width() + ox) * 3 + c] = sum[c] / (sx * sy);
+            }
+        }
+    }
+    return out;
+}
+
+struct Difference {
+    double psnr = 0;
+    double mean = 0;
+    double largest = 0;
+};
+
+Difference compare(const std::vector<double>& a, const std::vector<double>& b) {
+    double squares = 0, sum = 0, largest = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const double d = std::abs(a[i] - b[i]);
+        squares += d * d;
+        sum += d;
+        largest = std::max(largest, d);
+    }
+    const double mse = squares / double(a.size());
+    return {mse > 0 ? 10 * std::log10(255.0 * 255.0 / mse) : 99.0, sum / double(a.size()), largest};
+}
+
 } // namespace
 
 class TestJpegDecoder : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); } // never the user's own settings
+
+    // A box decoded at the least DCT scale that covers it, then averaged to the box, against the full
+    // decode averaged to the box, both exactly: within 1/255 on average, PSNR and largest difference
+    // bounded, for the kinds of JPEG cameras and scanners write and each scale the boxes use.
+    void scaledDecodeMatchesTheFullDecodeAveraged_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("eighths");
+        for (const char* kind : {"4:4:4", "4:2:0", "progressive 4:2:0", "grey"}) {
+            for (const int n : {1, 2, 3, 4, 5, 7}) {
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2/8").arg(QLatin1String(kind)).arg(n)))
+                    << QString::fromLatin1(kind) << n;
+            }
+        }
+    }
+    void scaledDecodeMatchesTheFullDecodeAveraged() {
+        QFETCH(QString, kind);
+        QFETCH(int, eighths);
+        constexpr int W = 960, H = 720;
+        jpeg_fixture::Options o;
+        o.quality = 90;
+        o.grey = kind == QLatin1String("grey");
+        o.subsampled = kind.contains(QLatin1String("4:2:0"));
+        o.progressive = kind.startsWith(QLatin1String("progressive"));
+        const QByteArray jpeg = jpeg_fixture::encode(photoLike(W, H), o);
+        // A box between the picture at (n - 1)/8 and at n/8, so that n/8 is the least scale that covers it.
+        const double part = (eighths == 1 ? 0.75 : eighths - 0.3) / 8;
+        const QSize box(int(W * part), int(H * part));
+        const QImage scaled = decodeJpegScaled(jpeg, box);
+        // Beyond 4/8 the picture is decoded whole.
+        const int used = eighths <= 4 ? eighths : 8;
+        QCOMPARE(scaled.size(), QSize(W * used / 8, H * used / 8));
+        QCOMPARE(scaled.format(), QImage::Format_RGB888);
+        const Difference d = compare(exactAverage(scaled, box), exactAverage(decodeJpeg(jpeg), box));
+        const QString figures =
+            QStringLiteral("PSNR %1 dB, mean %2, largest %3").arg(d.psnr).arg(d.mean).arg(d.largest);
+        QVERIFY2(d.mean <= 1.0, qPrintable(figures));
+        QVERIFY2(d.psnr >= 40.0, qPrintable(figures));
+        QVERIFY2(d.largest <= 16.0, qPrintable(figures));
+    }
+
+    void scaleIsChosenForTheTurnedPicture_data() {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("upright, 1/8") << 1 << QSize(20, 10) << QSize(20, 10);
+        QTest::newRow("upright, 2/8 for one pixel more") << 1 << QSize(21, 10) << QSize(40, 20);
+        QTest::newRow("upright, larger than the picture") << 1 << QSize(200, 10) << QSize(160, 80);
+        QTest::newRow("a quarter turn, 1/8") << 6 << QSize(10, 20) << QSize(10, 20);
+        QTest::newRow("a quarter turn, 4/8") << 6 << QSize(40, 60) << QSize(40, 80);
+        QTest::newRow("a quarter turn, whole beyond 4/8") << 6 << QSize(41, 60) << QSize(80, 160);
+    }
+    void scaleIsChosenForTheTurnedPicture() {
+        QFETCH(int, orientation);
+        QFETCH(QSize, box);
+        QFETCH(QSize, decoded);
+        jpeg_fixture::Options o;
+        o.app1 = jpeg_fixture::exifOrientation(orientation);
+        const QByteArray jpeg = jpeg_fixture::encode(jpeg_fixture::quarters(160, 80), o);
+        QCOMPARE(jpegSize(jpeg), orientation >= 5 ? QSize(80, 160) : QSize(160, 80));
+        const QImage img = decodeJpegScaled(jpeg, box);
+        QCOMPARE(img.size(), decoded);
+        // Turned as the full decode is: the red quarter's corner lands in the same place.
+        const QImage full = decodeJpeg(jpeg);
+        const QPoint corner(full.width() / 8, full.height() / 8);
+        QVERIFY(colourDistance(img.pixelColor(corner.x() * img.width() / full.width(),
+                                              corner.y() * img.height() / full.height()),
+                               full.pixelColor(corner)) < 24);
+    }
 
     void failuresCarryTheLibraryCode_data() {
         QTest::addColumn<QByteArray>("data");
