@@ -27,16 +27,16 @@ std::optional<Side> sideFromLetter(QChar letter) {
         return Side::Back;
     case 'I':
         return Side::Inlay;
+    case 'D':
+        return Side::Disc;
     default:
         return std::nullopt;
     }
 }
 
 std::optional<Side> sideFromName(const QString& name) {
-    static const QString names[3] = {QStringLiteral("front"), QStringLiteral("back"),
-                                     QStringLiteral("inlay")};
-    for (Side side : AllSides) {
-        if (name == names[int(side)]) {
+    for (Side side : PictureSides) {
+        if (name == QLatin1String(sideName(side))) {
             return side;
         }
     }

@@ -13,8 +13,8 @@ namespace pw {
 // The text a scanned picture leaves in its side's pictureSource.
 inline const QString ScannedSource = QStringLiteral("//scan");
 
-// The side a picture command names by its letter (F, B, I), or by its name on the command line
-// (front, back, inlay); nothing for anything else.
+// The side a picture command names by its letter (F, B, I, D), or by its name on the command line
+// (front, back, inlay, disc); nothing for anything else.
 std::optional<Side> sideFromLetter(QChar letter);
 std::optional<Side> sideFromName(const QString& name);
 
