@@ -167,7 +167,9 @@ void PrintCommand::exportComposed(ComposedPages& pages) {
     }
     try {
         BusyCursor busy;
-        exportPdf(pages, path, pages.inlayPrint);
+        SheetOptions options;
+        options.discSheet = chosenDiscSheet();
+        exportPdf(pages, path, pages.inlayPrint, 600, options);
     } catch (const std::exception& e) {
         m_form.commandFailed(CommandFailure::from(e));
         return;

@@ -17,6 +17,8 @@ set(PW_LAYER_SOURCES
   calibration.h calibration.cpp
   paper.h
   bleed.h bleed.cpp
+  disc_sheet.h disc_sheet.cpp
+  disc_label.h disc_label.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp
   print_jobs.h print_jobs.cpp

@@ -25,15 +25,22 @@ int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const 
         jobs.PrintPage();
         jobs.EndPrint();
     }
+    if (pages.discPrint) {
+        // The label sheet is a job of its own, on the sheet's paper.
+        TLightRep disc = discSheetPage(pages.disc, options.discSheet, options.paper);
+        jobs.StartPrint(disc);
+        jobs.PrintPage();
+        jobs.EndPrint();
+    }
     return jobs.sheetsPrinted();
 }
 
 SheetOptions printerOptions(const QPrinter& printer) {
     const Paper paper = paperFor(printer.pageLayout().pageSize());
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        return {paper, {}}; // a file, not the printer the calibration was measured on
+        return {paper, {}, chosenDiscSheet()}; // a file, not the printer the calibration was measured on
     }
-    return {paper, storedCalibration(printer.printerName())};
+    return {paper, storedCalibration(printer.printerName()), chosenDiscSheet()};
 }
 
 namespace {
@@ -59,7 +66,8 @@ void printOnQueue(const QString& printerName, const QueueOptions& options, const
     const QPrinterInfo info = chosenPrinter(printerName);
     QPrinter printer(info, QPrinter::HighResolution);
     const SheetOptions sheet{options.paper.value_or(paperFor(info.defaultPageSize())),
-                             options.calibration.value_or(storedCalibration(info.printerName()))};
+                             options.calibration.value_or(storedCalibration(info.printerName())),
+                             options.discSheet.value_or(chosenDiscSheet())};
     ComposedPages composed = pages(sheet);
     printLayout(composed, printer, composed.inlayPrint, sheet);
 }
