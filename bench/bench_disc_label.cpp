@@ -67,8 +67,9 @@ void floorWork(const QImage& picture, const QString& path) {
     const int side = int(std::ceil(117 * dotsPerMm));
     for (double centreY : {74.25, 222.75}) {
         const QPoint corner(int(105 * dotsPerMm) - side / 2, int(centreY * dotsPerMm) - side / 2);
-        pw::resampleInBands(picture, QSize(side, side),
-                            [&](const QImage& band, int top) { painter.drawImage(corner + QPoint(0, top), band); });
+        pw::resampleInBands(picture, QSize(side, side), [&](const QImage& band, int top) {
+            painter.drawImage(corner + QPoint(0, top), band);
+        });
     }
     painter.end();
 }

@@ -4,6 +4,7 @@
 
 #include "app/calibration_dialog.h"
 #include "app/command_icons.h"
+#include "app/disc_sheet_dialog.h"
 #include "app/main_window.h"
 #include "app/preview_controller.h"
 #include "app/user_settings.h"
@@ -182,7 +183,13 @@ bool PrintCommand::showPrintDialog(QPrinter& printer) {
     QPrintDialog dialog(&printer, &m_form);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
+    auto* sheets = new DiscSheetChoice;
+    dialog.setOptionTabs({sheets});
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    sheets->remember(); // printerOptions() then takes it
+    return true;
 }
 
 QString PrintCommand::showPdfDialog() {
