@@ -136,5 +136,15 @@ int main(int argc, char** argv) {
     form.Refresh1Click();
     form.showEditorTab(2);
     ok = save(form, out, "preview-inlay.png") && ok;
+
+    form.session().edit(QStringLiteral("Disc label"), [](pw::CoverDocument& d) {
+        d.discColor = 0x80C0F0;
+        d.discPrint = true;
+    });
+    form.viewPicker()->setCurrentIndex(2);
+    form.zoomPicker()->setCurrentIndex(3);
+    form.Refresh1Click();
+    form.showEditorTab(5);
+    ok = save(form, out, "disc-label.png") && ok;
     return ok ? 0 : 1;
 }
