@@ -145,6 +145,19 @@ private Q_SLOTS:
         QCOMPARE(QColor(shown.pixel(227, 227)), QColor(Qt::white));
     }
 
+    // A title the ring cuts is flagged on the title's field while the label is printed, as the front's is.
+    void titleCutByTheRingIsFlagged() {
+        auto* title = child<QLineEdit>("FlatEdit2");
+        form->session().edit(QStringLiteral("long"), [](CoverDocument& d) {
+            d.titleText = QStringLiteral("A title far too long for the ring of any disc label to hold");
+            d.frontData = false;
+        });
+        QVERIFY(!title->toolTip().contains(QLatin1String("disc label")));
+        child<QCheckBox>("disc_print")->click();
+        QVERIFY2(title->toolTip().contains(QLatin1String("title on the disc label does not fit")),
+                 qPrintable(title->toolTip()));
+    }
+
     // A sheet defined in the print dialog's tab is kept by name and chosen; the choice is remembered.
     void sheetChoice() {
         DiscSheetChoice choice;
