@@ -221,5 +221,15 @@ int main(int argc, char** argv) {
     pw::scheme::useDark(true);
     ok = save(form, out, "main-window-dark.png") && ok;
     pw::scheme::useDark(false);
+
+    form.session().edit(QStringLiteral("Disc label"), [](pw::CoverDocument& d) {
+        d.discColor = 0x80C0F0;
+        d.discPrint = true;
+    });
+    form.viewPicker()->setCurrentIndex(2);
+    form.zoomPicker()->setCurrentIndex(3);
+    form.Refresh1Click();
+    form.showEditorTab(5);
+    ok = save(form, out, "disc-label.png") && ok;
     return ok ? 0 : 1;
 }

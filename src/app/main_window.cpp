@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/cddb_lookup_controller.h"
 #include "app/color_scheme.h"
+#include "app/disc_label_page.h"
 #include "app/disc_lookup_controller.h"
 #include "app/command_icons.h"
 #include "app/crash_report.h"
@@ -100,6 +101,7 @@ TForm1::TForm1(QWidget* parent)
     m_cddb = std::make_unique<CddbLookupController>(*this);
     m_discLookup = std::make_unique<DiscLookupController>(*this);
     m_print = std::make_unique<PrintCommand>(*this);
+    m_discLabel = std::make_unique<DiscLabelPage>(*m_session, *m_pictures);
 
     buildActions();
     buildMenus();
@@ -353,6 +355,7 @@ QWidget* TForm1::buildEditorPanel() {
                           designedCaption("PageControl1", 2));
     m_pageControl->addTab(buildDataTab(), m_actTab[3]->icon(), designedCaption("PageControl1", 3));
     m_pageControl->addTab(buildTrackTab(), m_actTab[4]->icon(), designedCaption("PageControl1", 4));
+    m_pageControl->addTab(m_discLabel->pictureTab(), QStringLiteral("Disc"));
     col->addWidget(m_pageControl, 1);
 
     auto* strip = new QWidget(panel);
@@ -430,7 +433,8 @@ QWidget* TForm1::buildPreviewPanel() {
     refresh->setGeometry(8, 4, 23, 23);
     m_viewPicker = new QComboBox(bar);
     m_viewPicker->setObjectName(QStringLiteral("FlatComboBox4"));
-    m_viewPicker->addItems({designedCaption("FlatComboBox4", 0), designedCaption("FlatComboBox4", 1)});
+    m_viewPicker->addItems({designedCaption("FlatComboBox4", 0), designedCaption("FlatComboBox4", 1),
+                            QStringLiteral("Disc")});
     m_viewPicker->setGeometry(44, 4, 129, 21);
     auto* zoomLabel = new QLabel(designedCaption("zoomLabel"), bar);
     zoomLabel->setObjectName(QStringLiteral("zoomLabel"));

@@ -34,6 +34,7 @@ class QUrl;
 namespace pw {
 
 class CddbLookupController;
+class DiscLabelPage;
 class DiscLookupController;
 class ColorComboBox;
 class FileCommands;
@@ -242,6 +243,7 @@ private:
     std::unique_ptr<PreviewController> m_preview;
     std::unique_ptr<CddbLookupController> m_cddb;
     std::unique_ptr<DiscLookupController> m_discLookup;
+    std::unique_ptr<DiscLabelPage> m_discLabel; // the "Disc" tab and the disc label's data page
     TrackEditor* m_trackEditor = nullptr; // owned by its page
     std::unique_ptr<PrintCommand> m_print;
     TextFitFlags* m_textFitFlags = nullptr; // a child of the window

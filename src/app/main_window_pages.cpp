@@ -3,6 +3,7 @@
 // The "Data" and "Track data" tabs of the main window: the data tree, the seven data pages and the
 // binding of their controls to the cover document.
 #include "app/cddb_lookup_controller.h"
+#include "app/disc_label_page.h"
 #include "app/disc_lookup_controller.h"
 #include "app/color_combo_box.h"
 #include "app/interface_texts.h"
@@ -173,6 +174,8 @@ QWidget* TForm1::buildDataTab() {
         auto* child = new QTreeWidgetItem(root, {designedCaption("TreeView1", i)});
         child->setData(0, Qt::UserRole, pageNumbers[i]);
     }
+    auto* disc = new QTreeWidgetItem(root, {QStringLiteral("Disc label")});
+    disc->setData(0, Qt::UserRole, 8);
     connect(m_tree, &QTreeWidget::itemClicked, this, &TForm1::TreeView1Click);
 
     auto* frame = named(new QFrame(page), "Panel3");
@@ -206,6 +209,7 @@ void TForm1::buildDataPages() {
     m_notebook->addWidget(buildNotePage());
     m_notebook->addWidget(buildItemsPage());
     m_notebook->addWidget(buildInlayPage());
+    m_notebook->addWidget(m_discLabel->dataPage());
 }
 
 QWidget* TForm1::buildTitlePage(bool subtitle) {

@@ -114,6 +114,8 @@ QString pictureStep(Side side) {
         return QStringLiteral("Front picture");
     case Side::Back:
         return QStringLiteral("Back picture");
+    case Side::Disc:
+        return QStringLiteral("Disc picture");
     case Side::Inlay:
         break;
     }

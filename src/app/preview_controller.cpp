@@ -132,8 +132,8 @@ ComposedPages PreviewController::Printuj(ComposeMode mode) {
 }
 
 void PreviewController::showPreview(ComposedPages& pages) {
-    const PreviewView view =
-        m_form.viewPicker()->currentIndex() == 1 ? PreviewView::Inlay : PreviewView::FrontBack;
+    const int index = m_form.viewPicker()->currentIndex();
+    const PreviewView view = index == 1 ? PreviewView::Inlay : index == 2 ? PreviewView::Disc : PreviewView::FrontBack;
     const int zoom = m_form.zoomPicker()->currentText().toInt();
     const QImage canvas = renderPreview(pages, m_previewControl, view, zoom, &m_cache);
     m_shownZoom = zoom;

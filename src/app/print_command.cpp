@@ -4,6 +4,7 @@
 
 #include "app/calibration_dialog.h"
 #include "app/command_icons.h"
+#include "app/disc_sheet_dialog.h"
 #include "app/main_window.h"
 #include "app/output_progress_box.h"
 #include "app/preview_controller.h"
@@ -180,10 +181,12 @@ void PrintCommand::exportComposed(ComposedPages& pages) {
     m_pdfPaper.reset();
     try {
         const TForm1::BusyScope busy(m_form);
+        SheetOptions options{paper, {}};
+        options.discSheet = chosenDiscSheet();
         runWithProgressBox(
             &m_form, QStringLiteral("Exporting the covers to \"%1\" ...").arg(QFileInfo(path).fileName()),
-            [&pages, &path, paper](OutputProgress& progress) {
-                exportPdf(pages, path, pages.inlayPrint, 600, SheetOptions{paper, {}}, &progress);
+            [&pages, &path, &options](OutputProgress& progress) {
+                exportPdf(pages, path, pages.inlayPrint, 600, options, &progress);
             },
             beforeOutput);
     } catch (const OutputCancelled&) {
@@ -202,7 +205,13 @@ bool PrintCommand::showPrintDialog(QPrinter& printer) {
     QPrintDialog dialog(&printer, &m_form);
     dialog.setObjectName(QStringLiteral("PrinterSetupDialog1"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    return dialog.exec() == QDialog::Accepted;
+    auto* sheets = new DiscSheetChoice;
+    dialog.setOptionTabs({sheets});
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    sheets->remember(); // printerOptions() then takes it
+    return true;
 }
 
 QString PrintCommand::showPdfDialog() {

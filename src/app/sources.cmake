@@ -17,6 +17,8 @@ set(PW_LAYER_SOURCES
   disc_lookup_controller.h disc_lookup_controller.cpp
   release_dialog.h release_dialog.cpp
   track_editor.h track_editor.cpp
+  disc_label_page.h disc_label_page.cpp
+  disc_sheet_dialog.h disc_sheet_dialog.cpp
   track_list_view.h track_list_view.cpp
   drive_picker.h drive_picker.cpp
   command_icons.h command_icons.cpp

@@ -86,6 +86,9 @@ void TextFitFlags::update() {
     const CoverDocument& doc = m_form.document();
     static const ComposedPages designed = designedPages(); // the boxes' places; their sizes follow the document
     m_fit = measureTextFit(doc, designed.LightRep1);
+    if (doc.discPrint) {
+        measureDiscTextFit(DiscLabel::fromDocument(doc), m_fit);
+    }
     if (doc.frontData) {
         for (QWidget* n : m_notice) {
             if (n) {
@@ -100,6 +103,12 @@ void TextFitFlags::update() {
     }
     if (m_fit.subtitle) {
         subtitle << m_fit.subtitleWarning();
+    }
+    if (m_fit.discTitle) {
+        title << m_fit.discTitleWarning();
+    }
+    if (m_fit.discSubtitle) {
+        subtitle << m_fit.discSubtitleWarning();
     }
     if (m_fit.spine) {
         title << m_fit.spineWarning();

@@ -38,7 +38,11 @@ PreviewView viewOption(const QCommandLineParser& parser) {
     if (view == QLatin1String("inlay")) {
         return PreviewView::Inlay;
     }
-    throw UsageError(QStringLiteral("Invalid --view value \"%1\": expected front-back or inlay.").arg(view));
+    if (view == QLatin1String("disc")) {
+        return PreviewView::Disc;
+    }
+    throw UsageError(
+        QStringLiteral("Invalid --view value \"%1\": expected front-back, inlay or disc.").arg(view));
 }
 
 int zoomOption(const QCommandLineParser& parser) {

@@ -67,9 +67,9 @@ std::pair<Side, QString> pictureArgument(const QString& option, const QString& v
     if (!side || (withImage && eq + 1 >= value.size())) {
         throw UsageError(
             withImage
-                ? QStringLiteral("--picture needs SIDE=IMAGE with SIDE front, back or inlay, got \"%1\".")
+                ? QStringLiteral("--picture needs SIDE=IMAGE with SIDE front, back, inlay or disc, got \"%1\".")
                       .arg(value)
-                : QStringLiteral("--clear-picture needs front, back or inlay, got \"%1\".").arg(value));
+                : QStringLiteral("--clear-picture needs front, back, inlay or disc, got \"%1\".").arg(value));
     }
     return {*side, withImage ? value.mid(eq + 1) : QString()};
 }
@@ -144,8 +144,8 @@ std::pair<Side, PictureFit> fitArgument(const QString& value) {
     const std::optional<PictureFit> fit = pictureFitFromName(eq < 0 ? QString() : value.mid(eq + 1));
     if (!side || !fit) {
         throw UsageError(
-            QStringLiteral("--fit needs SIDE=MODE with SIDE front, back or inlay and MODE stretch, fill or fit, "
-                           "got \"%1\".")
+            QStringLiteral("--fit needs SIDE=MODE with SIDE front, back, inlay or disc and MODE stretch, fill "
+                           "or fit, got \"%1\".")
                 .arg(value));
     }
     return {*side, *fit};
@@ -208,8 +208,8 @@ void requireOutput(const QCommandLineParser& parser, const QString& option,
 // The sides as their options name them, each followed by `suffix`.
 QStringList sideChoices(const QString& suffix) {
     QStringList out;
-    for (Side side : AllSides) {
-        out << sideName(side) + suffix;
+    for (Side side : PictureSides) {
+        out << QLatin1String(sideName(side)) + suffix;
     }
     return out;
 }
@@ -282,7 +282,7 @@ const std::vector<CliOption>& optionTable() {
          {QStringLiteral("all"), QStringLiteral("none"), QStringLiteral("invert")}},
         {{QStringLiteral("picture")},
          QStringLiteral("SIDE=IMAGE"),
-         QStringLiteral("Load a JPEG or bitmap file into a side: front, back or inlay (repeatable)."),
+         QStringLiteral("Load a JPEG or bitmap file into a side: front, back, inlay or disc (repeatable)."),
          140,
          loadPictures,
          [](const QCommandLineParser& parser) { checkPictureArguments(parser, QStringLiteral("picture")); },
@@ -290,7 +290,7 @@ const std::vector<CliOption>& optionTable() {
          sideChoices(QStringLiteral("="))},
         {{QStringLiteral("clear-picture")},
          QStringLiteral("SIDE"),
-         QStringLiteral("Remove the picture of a side: front, back or inlay (repeatable)."),
+         QStringLiteral("Remove the picture of a side: front, back, inlay or disc (repeatable)."),
          150,
          clearPictures,
          [](const QCommandLineParser& parser) {
@@ -385,7 +385,7 @@ const std::vector<CliOption>& optionTable() {
          QStringLiteral("DATA.csv"),
          QStringLiteral(
              "Make one cover per row of a CSV file whose header names document fields, picture.front, "
-             "picture.back, picture.inlay and tracks; output names are patterns such as "
+             "picture.back, picture.inlay, picture.disc and tracks; output names are patterns such as "
              "cover-{row}.pdf or {titleText}.pdf."),
          0,
          {}},
@@ -418,7 +418,7 @@ const std::vector<CliOption>& optionTable() {
         {{QStringLiteral("export-pdf")},
          QStringLiteral("OUT.pdf"),
          QStringLiteral("Print the covers to a PDF file at true size: the front-and-back sheet, then the "
-                        "inlay sheet when inlayPrint is on."),
+                        "inlay sheet when inlayPrint is on, then the disc label sheet when discPrint is on."),
          230,
          exportPdfOption,
          checkExportPdf},
@@ -439,7 +439,7 @@ const std::vector<CliOption>& optionTable() {
          }},
         {{QStringLiteral("view")},
          QStringLiteral("VIEW"),
-         QStringLiteral("The view for --export-png: front-back (default) or inlay."),
+         QStringLiteral("The view for --export-png: front-back (default), inlay or disc."),
          240,
          {},
          checkExportOptions,
@@ -522,6 +522,18 @@ const std::vector<CliOption>& optionTable() {
          },
          false,
          {QStringLiteral("a4"), QStringLiteral("letter")}},
+        {{QStringLiteral("disc-sheet")},
+         QStringLiteral("NAME"),
+         QStringLiteral("The sheet the disc label goes out on with --export-pdf and --print: two (two labels "
+                        "on the paper, the default), tray (one label on a 120 x 120 mm page for printers "
+                        "that print on the disc) or a sheet defined in the designer; the sheet chosen last "
+                        "there unless given."),
+         0,
+         {},
+         [](const QCommandLineParser& parser) {
+             requireOutput(parser, QStringLiteral("disc-sheet"), {"print", "export-pdf"});
+             checkDiscSheet(parser);
+         }},
         {{QStringLiteral("bleed")},
          QStringLiteral("MM"),
          QStringLiteral(

@@ -8,6 +8,7 @@
 #include "layout/calibration.h"
 #include "layout/composition.h"
 #include "layout/local_paper.h"
+#include "layout/disc_sheet.h"
 #include "layout/print_jobs.h"
 #include "layout/test_sheet.h"
 
@@ -78,16 +79,30 @@ double givenBleed(const QCommandLineParser& parser) {
     return mm;
 }
 
+// --disc-sheet's sheet, or none.
+std::optional<DiscSheet> givenDiscSheet(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("disc-sheet"))) {
+        return std::nullopt;
+    }
+    const QString name = parser.value(QStringLiteral("disc-sheet"));
+    std::optional<DiscSheet> sheet = discSheetNamed(name);
+    if (!sheet) {
+        throw UsageError(QStringLiteral("--disc-sheet takes %1, got \"%2\".")
+                             .arg(discSheetNames().join(QStringLiteral(", ")), name));
+    }
+    return sheet;
+}
+
 // A file output: the paper asked for (the user's local paper unless asked), no correction unless
-// --calibration gives one.
+// --calibration gives one, the disc label sheet asked for or chosen last.
 SheetOptions fileOptions(const QCommandLineParser& parser) {
-    return {givenPaper(parser).value_or(localPaper().paper),
-            givenCalibration(parser).value_or(Calibration{})};
+    return {givenPaper(parser).value_or(localPaper().paper), givenCalibration(parser).value_or(Calibration{}),
+            givenDiscSheet(parser).value_or(chosenDiscSheet())};
 }
 
 // A print queue: what the run asks for; the queue's own paper and stored calibration otherwise.
 QueueOptions queueOptions(const QCommandLineParser& parser) {
-    return {givenPaper(parser), givenCalibration(parser)};
+    return {givenPaper(parser), givenCalibration(parser), givenDiscSheet(parser)};
 }
 
 } // namespace
@@ -119,6 +134,11 @@ void checkPaper(const QCommandLineParser& parser) {
 
 void checkBleed(const QCommandLineParser& parser) {
     givenBleed(parser);
+}
+
+void checkDiscSheet(const QCommandLineParser& parser) {
+    checkOnce(parser, QStringLiteral("disc-sheet"));
+    givenDiscSheet(parser);
 }
 
 ComposedPages composeForOutput(BatchJob& job) {

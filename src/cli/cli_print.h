@@ -34,6 +34,8 @@ void checkExportTestSheet(const QCommandLineParser& parser);
 void checkCalibration(const QCommandLineParser& parser);
 void checkPaper(const QCommandLineParser& parser);
 void checkBleed(const QCommandLineParser& parser);
+// --disc-sheet: once, and the name of a sheet the program knows.
+void checkDiscSheet(const QCommandLineParser& parser);
 
 // Composes the document with this run's bleed; a bleed that reaches another side's cut area is
 // reported on standard error.

@@ -106,6 +106,23 @@ void CoverDocument::resetForNew(const QString& untitledName) {
     spineDirection = 1;
     tracks.clear();
     frontBorder = backBorder = inlayBorder = false;
+    resetDiscLabel();
+}
+
+bool CoverDocument::discLabelUsed() const {
+    const CoverDocument fresh;
+    return discOuter != fresh.discOuter || discInner != fresh.discInner || discColor != fresh.discColor ||
+           discData != fresh.discData || discPrint != fresh.discPrint || discPicture.present();
+}
+
+void CoverDocument::resetDiscLabel() {
+    const CoverDocument fresh;
+    discOuter = fresh.discOuter;
+    discInner = fresh.discInner;
+    discColor = fresh.discColor;
+    discData = fresh.discData;
+    discPrint = fresh.discPrint;
+    discPicture.clear();
 }
 
 int clampTextSize(int size) {

@@ -24,10 +24,26 @@ constexpr TextAlignment AlignLeft = 0;
 constexpr TextAlignment AlignRight = 1;
 constexpr TextAlignment AlignCentre = 2;
 
-enum class Side { Front = 0, Back = 1, Inlay = 2 };
+enum class Side { Front = 0, Back = 1, Inlay = 2, Disc = 3 };
+// The three paper sides of the case, whose pictures the designed part of a cover file holds.
 constexpr std::array<Side, 3> AllSides{Side::Front, Side::Back, Side::Inlay};
+// Every side that takes a picture: the case's three and the disc label.
+constexpr std::array<Side, 4> PictureSides{Side::Front, Side::Back, Side::Inlay, Side::Disc};
+// The side's name on the command line and in the JSON dump: "front", "back", "inlay", "disc".
+constexpr const char* sideName(Side side) {
+    constexpr const char* names[] = {"front", "back", "inlay", "disc"};
+    return names[static_cast<int>(side)];
+}
 
 enum class SaveType { Plain = 1, Compressed = 2 };
+
+// The disc label's diameters in whole millimetres: the printed ring and the hole left free.
+constexpr int DiscOuterMin = 100;
+constexpr int DiscOuterMax = 120;
+constexpr int DiscOuterDefault = 117;
+constexpr int DiscInnerMin = 15;
+constexpr int DiscInnerMax = 46;
+constexpr int DiscInnerDefault = 41;
 
 // The text a never saved or loaded document carries as its file name.
 inline const QString DefaultUntitledName = QStringLiteral("noname");
@@ -158,15 +174,32 @@ struct CoverDocument {
     bool inlayBorder = false;
     WinColor inlayColor = White;
 
+    // The disc label: a ring of discOuter millimetres across with a hole of discInner, filled with its
+    // picture or discColor; discData sets the title above the hole and the subtitle below it.
+    int discOuter = DiscOuterDefault;
+    int discInner = DiscInnerDefault;
+    WinColor discColor = White;
+    bool discData = true;
+    bool discPrint = false;
+
     QList<TrackEntry> tracks;
-    std::array<PictureSlot, 3> pictures;
+    std::array<PictureSlot, 3> pictures; // the case's sides, in the order of AllSides
+    PictureSlot discPicture;             // the disc label's picture
 
     QString fileName = DefaultUntitledName;
     SaveType saveType = SaveType::Plain;
     QString dataVersion; // format version of the last file loaded; empty when none was
 
-    PictureSlot& picture(Side side) { return pictures[static_cast<int>(side)]; }
-    const PictureSlot& picture(Side side) const { return pictures[static_cast<int>(side)]; }
+    PictureSlot& picture(Side side) {
+        return side == Side::Disc ? discPicture : pictures[static_cast<int>(side)];
+    }
+    const PictureSlot& picture(Side side) const {
+        return side == Side::Disc ? discPicture : pictures[static_cast<int>(side)];
+    }
+    // Whether the disc label differs from a new cover's: only then does a cover file keep it.
+    bool discLabelUsed() const;
+    // The disc label's fields back at a new cover's values, its picture cleared.
+    void resetDiscLabel();
 
     // The flat title/length list of the tracks (2n texts for n tracks), as cover files store it.
     QStringList trackTexts() const;

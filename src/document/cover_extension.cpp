@@ -3,6 +3,7 @@
 #include "document/cover_extension.h"
 
 #include "base/byte_io.h"
+#include "document/disc_label_entry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,7 +26,7 @@ struct EntryKind {
     bool (*read)(CoverDocument& doc, const QByteArray& data, const ReadContext& context);
     // What a file without the entry (or with one that does not fit) means.
     void (*absent)(CoverDocument& doc, const ReadContext& context);
-    const char* what; // named in notes
+    const char* ignored; // the note when an entry of this kind was passed over
 };
 
 // Only a cover with a track left out of the listing needs the entry: a file without it prints every
@@ -67,8 +68,20 @@ void allPrinted(CoverDocument& doc, const ReadContext& context) {
     }
 }
 
+bool readDiscEntry(CoverDocument& doc, const QByteArray& data, const ReadContext&) {
+    return readDiscLabel(doc, data);
+}
+
+// A file without the label has none: the label as a new cover has it, whatever was open before.
+void noDiscLabel(CoverDocument& doc, const ReadContext&) {
+    doc.resetDiscLabel();
+}
+
 const EntryKind Kinds[] = {
-    {PrintFlagsTag, writePrintFlags, readPrintFlags, allPrinted, "track print flags"},
+    {PrintFlagsTag, writePrintFlags, readPrintFlags, allPrinted,
+     "The track print flags of the extension block do not fit the file and were ignored."},
+    {DiscLabelTag, writeDiscLabel, readDiscEntry, noDiscLabel,
+     "The disc label of the extension block is damaged and was ignored; the cover loads without it."},
 };
 
 QString tagText(const Tag& tag) {
@@ -200,8 +213,7 @@ void readBlock(CoverDocument& doc, const QByteArray& rest, bool tracksFromFile, 
             }
         }
         if (seen && !applied) {
-            note(QStringLiteral("The %1 of the extension block do not fit the file and were ignored.")
-                     .arg(QLatin1String(kind.what)));
+            note(QLatin1String(kind.ignored));
         }
         if (!applied) {
             kind.absent(doc, context);

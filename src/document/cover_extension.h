@@ -36,6 +36,8 @@ constexpr Tag BlockTag{'P', 'W', 'E', 'X'};
 constexpr std::int32_t BlockVersion = 1;
 // The tracks' print flags: int32 count, then one byte per track, 1 printed, 0 not.
 constexpr Tag PrintFlagsTag{'T', 'P', 'R', 'T'};
+// The disc label: its diameters, colour, switches and picture (document/disc_label_entry.h).
+constexpr Tag DiscLabelTag{'D', 'I', 'S', 'C'};
 
 struct Entry {
     Tag tag{};

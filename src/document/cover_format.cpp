@@ -102,7 +102,7 @@ qint64 coverDataSize(const CoverDocument& doc) {
 void writeCoverData(const CoverDocument& given, QIODevice& out) {
     // The file stores each picture whole: a picture held only as its JPEG so far is decoded now.
     std::optional<CoverDocument> decoded;
-    for (Side side : AllSides) {
+    for (Side side : PictureSides) {
         if (given.picture(side).deferred()) {
             if (!decoded) {
                 decoded = given;

@@ -19,7 +19,7 @@
 namespace pw {
 namespace {
 
-enum class Kind { Text, Size, Flag, Color, Alignment, Direction, Style, Note };
+enum class Kind { Text, Size, Flag, Color, Alignment, Direction, Style, Note, DiscOuter, DiscInner };
 
 struct Field {
     const char* name;
@@ -89,6 +89,11 @@ const std::vector<Field>& fields() {
         PW_FIELD(inlayPrint, Kind::Flag, bool),
         PW_FIELD(inlayBorder, Kind::Flag, bool),
         PW_FIELD(inlayColor, Kind::Color, qint64),
+        PW_FIELD(discOuter, Kind::DiscOuter, int),
+        PW_FIELD(discInner, Kind::DiscInner, int),
+        PW_FIELD(discColor, Kind::Color, qint64),
+        PW_FIELD(discData, Kind::Flag, bool),
+        PW_FIELD(discPrint, Kind::Flag, bool),
     };
     return table;
 }
@@ -128,6 +133,10 @@ QJsonValue parseValue(const Field& f, const QString& name, const QString& value)
         return parseWhole(name, value, 1, 4);
     case Kind::Style:
         return parseWhole(name, value, 1, 2);
+    case Kind::DiscOuter:
+        return parseWhole(name, value, DiscOuterMin, DiscOuterMax);
+    case Kind::DiscInner:
+        return parseWhole(name, value, DiscInnerMin, DiscInnerMax);
     case Kind::Flag: {
         const QString v = value.trimmed().toLower();
         if (v == QLatin1String("1") || v == QLatin1String("true")) {
@@ -233,6 +242,12 @@ void setDocumentFieldFromJson(CoverDocument& doc, const QString& name, const QJs
         case Kind::Style:
             whole(1, 2);
             break;
+        case Kind::DiscOuter:
+            whole(DiscOuterMin, DiscOuterMax);
+            break;
+        case Kind::DiscInner:
+            whole(DiscInnerMin, DiscInnerMax);
+            break;
         case Kind::Color:
             whole(0, 0xFFFFFF);
             break;
@@ -280,13 +295,12 @@ QByteArray documentToJson(const CoverDocument& doc) {
     }
     add("tracks", tracks);
     QByteArray pics = "{";
-    const char* sideNames[] = {"front", "back", "inlay"};
-    for (Side side : AllSides) {
+    for (Side side : PictureSides) {
         const PictureSlot& slot = doc.picture(side);
         if (pics.size() > 1) {
             pics += ", ";
         }
-        pics += QByteArray("\"") + sideNames[int(side)] + "\": ";
+        pics += QByteArray("\"") + sideName(side) + "\": ";
         if (!slot.present()) {
             pics += "null";
         } else {

@@ -102,17 +102,18 @@ void applyPicture(CoverDocument& doc, Side side, const QString& key, const QJson
 
 void applyPictures(CoverDocument& doc, const QJsonValue& value, const PictureFileReader& readPicture) {
     if (!value.isObject()) {
-        refuse(QStringLiteral("pictures"), QStringLiteral("an object with \"front\", \"back\" and \"inlay\""));
+        refuse(QStringLiteral("pictures"),
+               QStringLiteral("an object with \"front\", \"back\", \"inlay\" and \"disc\""));
     }
     const QJsonObject o = value.toObject();
-    const std::pair<const char*, Side> sides[] = {{"front", Side::Front}, {"back", Side::Back}, {"inlay", Side::Inlay}};
     for (auto it = o.begin(); it != o.end(); ++it) {
-        const auto found = std::find_if(std::begin(sides), std::end(sides),
-                                        [&](const auto& s) { return it.key() == QLatin1String(s.first); });
-        if (found == std::end(sides)) {
-            throw ValueError(QStringLiteral("The JSON key \"pictures.%1\" is no side (front, back, inlay).").arg(it.key()));
+        const auto found = std::find_if(PictureSides.begin(), PictureSides.end(),
+                                        [&](Side s) { return it.key() == QLatin1String(sideName(s)); });
+        if (found == PictureSides.end()) {
+            throw ValueError(
+                QStringLiteral("The JSON key \"pictures.%1\" is no side (front, back, inlay, disc).").arg(it.key()));
         }
-        applyPicture(doc, found->second, QStringLiteral("pictures.") + it.key(), it.value(), readPicture);
+        applyPicture(doc, *found, QStringLiteral("pictures.") + it.key(), it.value(), readPicture);
     }
 }
 

@@ -11,6 +11,7 @@ set(PW_LAYER_SOURCES
   bmp_codec.h bmp_codec.cpp
   cover_records.h cover_records.cpp
   cover_extension.h cover_extension.cpp
+  disc_label_entry.h disc_label_entry.cpp
   cover_format.h cover_format.cpp
   mapped_file.h mapped_file.cpp
   cover_file.h cover_file.cpp

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace pw {
 
@@ -188,6 +189,39 @@ void drawMarks(QPainter& p, const PictureRecipe& r, const DeviceMap& m) {
     }
 }
 
+// The ring, cut out exactly at the output's resolution: the picture over the ring's square, or the
+// fill, clipped to the area between the two circles.
+void drawDisc(QPainter& p, const PictureRecipe& r, const DeviceMap& m, ScaledPictureCache* cache) {
+    const DiscShape& d = r.disc;
+    const QPointF centre((m.originX + d.centre.x() * m.kx) * m.scale, (m.originY + d.centre.y() * m.ky) * m.scale);
+    const double outer = d.outer / 2 * m.kx * m.scale;
+    const double inner = d.inner / 2 * m.kx * m.scale;
+    QPainterPath ring;
+    ring.setFillRule(Qt::OddEvenFill);
+    ring.addEllipse(centre, outer, outer);
+    ring.addEllipse(centre, inner, inner);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    if (r.source.isNull()) {
+        p.fillPath(ring, r.fill);
+    } else {
+        p.setClipPath(ring, Qt::IntersectClip);
+        const QRect square(QPoint(int(std::floor(centre.x() - outer)), int(std::floor(centre.y() - outer))),
+                           QPoint(int(std::ceil(centre.x() + outer)) - 1, int(std::ceil(centre.y() + outer)) - 1));
+        drawSource(p, r.source, square, cache);
+    }
+    p.restore();
+    if (d.cutLine) {
+        p.save();
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(160, 160, 160), std::max(1.0, 0.5 * m.scale)));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, outer, outer);
+        p.drawEllipse(centre, inner, inner);
+        p.restore();
+    }
+}
+
 } // namespace
 
 QRectF bleedArea(const PictureRecipe& r, const DeviceMap& m) {
@@ -221,6 +255,8 @@ void paintRecipe(QPainter& p, const PictureRecipe& r, const DeviceMap& m, Scaled
     }
     if (r.kind == PictureRecipe::Kind::Marks) {
         drawMarks(p, r, m);
+    } else if (r.kind == PictureRecipe::Kind::Disc) {
+        drawDisc(p, r, m, cache);
     } else if (r.kind == PictureRecipe::Kind::Fill) {
         if (!r.bleed.isNull()) {
             p.fillRect(bleedArea(r, m), r.fill);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <QMarginsF>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <vector>
@@ -30,9 +31,18 @@ struct SpineText {
     int size = 8;
 };
 
+// The disc label's ring in a recipe's page pixels: its centre, placed to fractions of a pixel, and
+// its two diameters. Nothing is drawn outside the outer circle or inside the hole.
+struct DiscShape {
+    QPointF centre;
+    double outer = 0;
+    double inner = 0;
+    bool cutLine = false; // a thin grey line along both edges, for the preview only
+};
+
 // How a composed box picture is made, so that it can be drawn again at any output resolution.
 struct PictureRecipe {
-    enum class Kind { Picture, Fill, Marks };
+    enum class Kind { Picture, Fill, Marks, Disc };
     Kind kind = Kind::Fill;
     QSize size;              // page pixels
     QImage source;           // Picture: the side's picture at its own resolution (may be null)
@@ -56,6 +66,8 @@ struct PictureRecipe {
     QMarginsF bleed;
     // Drawn marks (Kind::Marks): black rectangles in page pixels, placed to fractions of a pixel.
     std::vector<QRectF> marks;
+    // Kind::Disc: the ring that the picture (stretched over the ring's square) or the fill is cut to.
+    DiscShape disc;
 };
 
 // Maps a recipe's page pixels to output pixels: x becomes trunc((originX + x × kx) × s), so the outer

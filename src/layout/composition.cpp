@@ -80,7 +80,8 @@ QString Composition::spineText(const CoverDocument& doc) {
 
 ComposedPages designedPages() {
     TForm2 designed;
-    return ComposedPages{std::move(designed.LightRep1), std::move(designed.LightRep2), std::nullopt, false, {}};
+    return ComposedPages{std::move(designed.LightRep1), std::move(designed.LightRep2), std::nullopt, false, {}, {}, false,
+                         TLightRep(QStringLiteral("LightRep3"))};
 }
 
 ComposedPages Composition::compose(const CoverDocument& doc, double bleedMm) {
@@ -153,6 +154,12 @@ ComposedPages Composition::compose(const CoverDocument& doc, double bleedMm) {
     composePictureBox(pages.LightRep2.box(InlayBox::LRImage5), doc.picture(Side::Inlay), doc.inlayColor,
                       doc.inlayBorder);
     pages.textFit = measureTextFit(doc, page);
+    pages.disc = DiscLabel::fromDocument(doc);
+    pages.discPrint = doc.discPrint;
+    pages.LightRep3 = discSheetPage(pages.disc, traySheet(), Paper::A4, true);
+    if (doc.discPrint) {
+        measureDiscTextFit(pages.disc, pages.textFit);
+    }
     bleed::apply(pages, bleedMm);
     return pages;
 }

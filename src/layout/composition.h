@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/cover_document.h"
+#include "layout/disc_label.h"
 #include "layout/layout_form.h"
 #include "layout/text_fit.h"
 
@@ -20,6 +21,13 @@ struct ComposedPages {
     std::optional<QStringList> listing;
     bool inlayPrint = false; // whether the inlay sheet is printed
     TextFit textFit;         // what of the texts does not fit their boxes
+    // The disc label, set on its sheet when the job's paper is known (discSheetPage); the label
+    // sheet follows the cover sheets when discPrint is on.
+    DiscLabel disc;
+    bool discPrint = false;
+    // The label as the preview's "Disc" view shows it: one label at the centre of a 120 × 120 mm page,
+    // with its cut line.
+    TLightRep LightRep3{QStringLiteral("LightRep3")};
 };
 
 // The designed pages before composition has set anything (what a layout shows before any document).

@@ -4,6 +4,8 @@
 
 #include "layout/layout_box.h"
 
+#include <optional>
+#include <QPageSize>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -36,6 +38,8 @@ public:
     int LastPage = 0; // 0: no upper bound
 
     static constexpr QSize PageSize{794, 1123};
+    // A page on a paper of its own whatever the job's (a disc label sheet); none: the job's paper.
+    std::optional<QPageSize> paper;
 
     // The layout area.
     QString areaName;

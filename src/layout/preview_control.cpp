@@ -58,7 +58,9 @@ void TLRPreviewControl::EndPreview() {
 
 QImage renderPreview(ComposedPages& pages, TLRPreviewControl& control, PreviewView view, int zoom,
                      ScaledPictureCache* cache) {
-    TLightRep& page = view == PreviewView::Inlay ? pages.LightRep2 : pages.LightRep1;
+    TLightRep& page = view == PreviewView::Inlay  ? pages.LightRep2
+                      : view == PreviewView::Disc ? pages.LightRep3
+                                                  : pages.LightRep1;
     control.StartPreview(page, page.areaSize);
     try {
         control.RenderPreviewPage(0, 0, zoom, cache);

@@ -36,7 +36,7 @@ private:
     TLightRep* m_page = nullptr;
 };
 
-enum class PreviewView { FrontBack, Inlay };
+enum class PreviewView { FrontBack, Inlay, Disc };
 
 // The preview step of composition: the chosen page on an image as large as its layout area. Pictures
 // are resampled through `cache` when one is given, so that a later preview of the same pictures is quick.

@@ -20,7 +20,7 @@ namespace pw {
 namespace {
 
 QPageLayout sheetLayout(const TLightRep& page, Paper paper) {
-    return QPageLayout(pageSizeOf(paper),
+    return QPageLayout(page.paper.value_or(pageSizeOf(paper)),
                        page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape
                                                                       : QPageLayout::Portrait,
                        QMarginsF()); // a PDF has no unprintable border
@@ -49,6 +49,11 @@ void writeSheets(QPdfWriter& pdf, ComposedPages& pages, bool inlayPrint, const S
         if (printsItsPage(*page)) {
             sheets.push_back(page);
         }
+    }
+    std::optional<TLightRep> discPage;
+    if (pages.discPrint) {
+        discPage.emplace(discSheetPage(pages.disc, options.discSheet, options.paper));
+        sheets.push_back(&*discPage);
     }
     if (sheets.empty()) {
         throw Error(QStringLiteral("No page of the covers is in its page range."));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "layout/calibration.h"
+#include "layout/disc_sheet.h"
 #include "layout/paper.h"
 
 #include <optional>
@@ -17,6 +18,7 @@ class OutputProgress;
 struct SheetOptions {
     Paper paper = Paper::A4;
     Calibration calibration;
+    DiscSheet discSheet = twoLabelsSheet(); // what the disc label goes out on, when it is printed
 };
 
 // What a run asks of a print queue: a paper and a calibration, each in place of the queue's own (the
@@ -24,10 +26,12 @@ struct SheetOptions {
 struct QueueOptions {
     std::optional<Paper> paper;
     std::optional<Calibration> calibration;
+    std::optional<DiscSheet> discSheet; // none: the sheet chosen last
 };
 
 // The print jobs as one PDF document at `dpi`: the front-and-back sheet, then the inlay sheet when it
-// is printed, each drawn to its edges on the paper of `options` (A4 unless set; every box at the same
+// is printed, then the disc label sheet of `options` when the label is printed (pages.discPrint), each
+// drawn to its edges on the paper of `options` (A4 unless set; every box at the same
 // distance from the sheet's top-left corner) with the calibration of `options` (none unless set). The
 // file replaces `path` only once it is complete and on disk (platform/atomic_file.h). With a progress,
 // each box drawn is counted, and a cancelled export throws OutputCancelled and leaves `path` as it was.

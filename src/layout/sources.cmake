@@ -18,6 +18,8 @@ set(PW_LAYER_SOURCES
   paper.h
   local_paper.h local_paper.cpp
   bleed.h bleed.cpp
+  disc_sheet.h disc_sheet.cpp
+  disc_label.h disc_label.cpp
   composition.h composition.cpp
   preview_control.h preview_control.cpp
   output_progress.h

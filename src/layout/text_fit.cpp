@@ -62,34 +62,8 @@ std::optional<TextCut> cutToWindow(const QString& text, double from, double to, 
 // rules: the rectangle runs to right − 1 and bottom − 1, the text is centred vertically).
 std::optional<TextCut> measureTitle(const QString& text, const LayoutBox& box, const QString& face, int size,
                                     TextAlignment alignment) {
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    const QFont font = layoutFont(face, pointsToPixels(size, PrintScale), box.font.bold);
-    const QFontMetricsF m(font);
-    const double left = dev(37.0 + box.left);
-    const double width = dev(37.0 + box.left + box.width - 1) - left;
-    const double top = dev(37.0 + box.top);
-    const double height = dev(37.0 + box.top + (size + 45) - 1) - top;
-    const double w = m.horizontalAdvance(text);
-    double start = 0; // where the text begins, from the box's left edge
-    if (alignment == AlignRight) {
-        start = width - w;
-    } else if (alignment == AlignCentre) {
-        start = (width - w) / 2;
-    }
-    std::optional<TextCut> cut =
-        cutToWindow(text, -start, width - start, [&](qsizetype k) { return m.horizontalAdvance(text.left(k)); });
-    // The ink of the line, centred on the box as the line's height is.
-    const double y = (height - m.height()) / 2;
-    const QRectF ink = m.tightBoundingRect(text).translated(0, y + m.ascent());
-    if (ink.top() < -0.5 || ink.bottom() > height + 0.5) {
-        if (!cut) {
-            cut = TextCut{{}, text, {}, false};
-        }
-        cut->tooTall = true;
-    }
-    return cut;
+    return measureLineInBox(text, QRect(37 + box.left, 37 + box.top, box.width, size + 45), face, size,
+                            box.font.bold, alignment);
 }
 
 // The spine text in a strip as tall as the back card: its characters run from y 6 + w up to y 6 when
@@ -192,6 +166,38 @@ QString cutWarning(const std::optional<TextCut>& cut, const QString& what, const
 
 } // namespace
 
+std::optional<TextCut> measureLineInBox(const QString& text, const QRect& box, const QString& face, int size,
+                                        bool bold, TextAlignment alignment) {
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const QFont font = layoutFont(face, pointsToPixels(size, PrintScale), bold);
+    const QFontMetricsF m(font);
+    const double left = dev(box.left());
+    const double width = dev(box.left() + box.width() - 1) - left;
+    const double top = dev(box.top());
+    const double height = dev(box.top() + box.height() - 1) - top;
+    const double w = m.horizontalAdvance(text);
+    double start = 0; // where the text begins, from the box's left edge
+    if (alignment == AlignRight) {
+        start = width - w;
+    } else if (alignment == AlignCentre) {
+        start = (width - w) / 2;
+    }
+    std::optional<TextCut> cut =
+        cutToWindow(text, -start, width - start, [&](qsizetype k) { return m.horizontalAdvance(text.left(k)); });
+    // The ink of the line, centred on the box as the line's height is.
+    const double y = (height - m.height()) / 2;
+    const QRectF ink = m.tightBoundingRect(text).translated(0, y + m.ascent());
+    if (ink.top() < -0.5 || ink.bottom() > height + 0.5) {
+        if (!cut) {
+            cut = TextCut{{}, text, {}, false};
+        }
+        cut->tooTall = true;
+    }
+    return cut;
+}
+
 QString TextCut::excerpt() const {
     const QChar ellipsis(0x2026);
     const auto head = [&](const QString& s) {
@@ -234,9 +240,19 @@ QString TextFit::listingWarning() const {
                                : QStringLiteral("%1 tracks do not fit in the track listing.").arg(listingLeftOut);
 }
 
+QString TextFit::discTitleWarning() const {
+    return cutWarning(discTitle, QStringLiteral("title on the disc label"), QStringLiteral("place on the ring"));
+}
+
+QString TextFit::discSubtitleWarning() const {
+    return cutWarning(discSubtitle, QStringLiteral("subtitle on the disc label"),
+                      QStringLiteral("place on the ring"));
+}
+
 QStringList TextFit::warnings() const {
     QStringList out;
-    for (const QString& w : {titleWarning(), subtitleWarning(), spineWarning(), listingWarning()}) {
+    for (const QString& w : {titleWarning(), subtitleWarning(), spineWarning(), listingWarning(),
+                             discTitleWarning(), discSubtitleWarning()}) {
         if (!w.isEmpty()) {
             out << w;
         }

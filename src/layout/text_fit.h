@@ -5,6 +5,7 @@
 #include "document/cover_document.h"
 
 #include <optional>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -32,13 +33,19 @@ struct TextFit {
     std::optional<TextCut> subtitle; // the same
     std::optional<TextCut> spine;    // lostStart: lost in a strip read upwards; lostEnd: downwards
     int listingLeftOut = 0;          // listed tracks left out or cut off at a column's bottom
+    std::optional<TextCut> discTitle;    // only while the disc label carries them ("discData")
+    std::optional<TextCut> discSubtitle; // the same
 
-    bool fits() const { return !title && !subtitle && !spine && listingLeftOut == 0; }
+    bool fits() const {
+        return !title && !subtitle && !spine && listingLeftOut == 0 && !discTitle && !discSubtitle;
+    }
     // One sentence per text that is cut.
     QString titleWarning() const;
     QString subtitleWarning() const;
     QString spineWarning() const;
     QString listingWarning() const;
+    QString discTitleWarning() const;
+    QString discSubtitleWarning() const;
     QStringList warnings() const;
     bool operator==(const TextFit&) const = default;
 };
@@ -48,5 +55,10 @@ struct TextFit {
 // the document), as the renderer sets them on a 600-dpi printer. The listing counts tracks that
 // style 1 leaves out and tracks whose lines fall, wholly or partly, below a column's bottom.
 TextFit measureTextFit(const CoverDocument& doc, const TLightRep& page);
+
+// One line of text in a single-line text box whose place on the sheet is `box` (page pixels from the
+// sheet's corner, right and bottom exclusive), centred vertically, as a 600-dpi printer sets it.
+std::optional<TextCut> measureLineInBox(const QString& text, const QRect& box, const QString& face, int size,
+                                        bool bold, TextAlignment alignment);
 
 } // namespace pw

@@ -36,6 +36,8 @@ QSize pictureBoxSize(Side side) {
         return {567, 446};
     case Side::Inlay:
         return {454, 908};
+    case Side::Disc:
+        return {442, 442}; // the square around the label's ring (117 mm); only its proportions count
     default:
         return {454, 454};
     }
@@ -90,6 +92,8 @@ WinColor sideColor(const CoverDocument& doc, Side side) {
         return doc.backColor;
     case Side::Inlay:
         return doc.inlayColor;
+    case Side::Disc:
+        return doc.discColor;
     default:
         return doc.frontColor;
     }

@@ -14,7 +14,8 @@ namespace pw {
 
 // The true proportions of a side's box on the printed sheet, in page pixels: the front 454 × 454
 // (120 × 120 mm), the back card with its spines 567 × 446 (150 × 118 mm), the inlay 454 × 908
-// (120 × 240 mm). The print layout's picture boxes have exactly these sizes.
+// (120 × 240 mm). The print layout's picture boxes have exactly these sizes. The disc label's picture
+// is measured on the square around its ring.
 QSize pictureBoxSize(Side side);
 
 // The picture made to fit a box of `box`'s proportions, at the picture's own resolution: Stretch gives
@@ -37,7 +38,7 @@ bool refitAfterColorChange(CoverDocument& doc, Side side);
 std::optional<PictureFit> pictureFitFromName(const QString& name);
 QString pictureFitName(PictureFit fit);
 
-// The side's colour: frontColor, backColor or inlayColor.
+// The side's colour: frontColor, backColor, inlayColor or discColor.
 WinColor sideColor(const CoverDocument& doc, Side side);
 
 } // namespace pw

@@ -27,20 +27,16 @@ std::optional<Side> sideFromLetter(QChar letter) {
         return Side::Back;
     case 'I':
         return Side::Inlay;
+    case 'D':
+        return Side::Disc;
     default:
         return std::nullopt;
     }
 }
 
-QString sideName(Side side) {
-    static const QString names[3] = {QStringLiteral("front"), QStringLiteral("back"),
-                                     QStringLiteral("inlay")};
-    return names[int(side)];
-}
-
 std::optional<Side> sideFromName(const QString& name) {
-    for (Side side : AllSides) {
-        if (name == sideName(side)) {
+    for (Side side : PictureSides) {
+        if (name == QLatin1String(sideName(side))) {
             return side;
         }
     }

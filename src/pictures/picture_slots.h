@@ -13,12 +13,10 @@ namespace pw {
 // The text a scanned picture leaves in its side's pictureSource.
 inline const QString ScannedSource = QStringLiteral("//scan");
 
-// The side a picture command names by its letter (F, B, I), or by its name on the command line
-// (front, back, inlay); nothing for anything else.
+// The side a picture command names by its letter (F, B, I, D), or by its name on the command line
+// (front, back, inlay, disc); nothing for anything else.
 std::optional<Side> sideFromLetter(QChar letter);
 std::optional<Side> sideFromName(const QString& name);
-// The name the command line gives a side ("front", "back", "inlay").
-QString sideName(Side side);
 
 // How much of a JPEG a picture command decodes when it reads the file.
 enum class JpegDecoding {

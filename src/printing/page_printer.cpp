@@ -23,7 +23,7 @@ QString printerLabel(const QPrinter& printer) {
 void setSheet(QPrinter& printer, const TLightRep& page, Paper paper) {
     const QPageLayout::Orientation orientation =
         page.orientation == PageOrientation::Landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const QPageSize size = pageSizeOf(paper);
+    const QPageSize size = page.paper.value_or(pageSizeOf(paper));
     if (!printer.pageLayout().pageSize().isEquivalentTo(size)) {
         printer.setPageSize(size);
     }

@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <optional>
+
 namespace pw {
 
 int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options,
@@ -20,10 +22,18 @@ int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const 
     jobs.setPaper(options.paper);
     jobs.setCalibration(options.calibration);
     jobs.setProgress(progress);
+    // The label sheet is a job of its own, on the sheet's paper.
+    std::optional<TLightRep> disc;
+    if (pages.discPrint) {
+        disc = discSheetPage(pages.disc, options.discSheet, options.paper);
+    }
     if (progress) {
         progress->addWork(int(pages.LightRep1.boxes().size()));
         if (inlayPrint) {
             progress->addWork(int(pages.LightRep2.boxes().size()));
+        }
+        if (disc) {
+            progress->addWork(int(disc->boxes().size()));
         }
         progress->check();
     }
@@ -35,15 +45,20 @@ int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const 
         jobs.PrintPage();
         jobs.EndPrint();
     }
+    if (disc) {
+        jobs.StartPrint(*disc);
+        jobs.PrintPage();
+        jobs.EndPrint();
+    }
     return jobs.sheetsPrinted();
 }
 
 SheetOptions printerOptions(const QPrinter& printer) {
     const Paper paper = paperFor(printer.pageLayout().pageSize());
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        return {paper, {}}; // a file, not the printer the calibration was measured on
+        return {paper, {}, chosenDiscSheet()}; // a file, not the printer the calibration was measured on
     }
-    return {paper, storedCalibration(printer.printerName())};
+    return {paper, storedCalibration(printer.printerName()), chosenDiscSheet()};
 }
 
 namespace {
@@ -69,7 +84,8 @@ void printOnQueue(const QString& printerName, const QueueOptions& options, const
     const QPrinterInfo info = chosenPrinter(printerName);
     QPrinter printer(info, QPrinter::HighResolution);
     const SheetOptions sheet{options.paper.value_or(paperFor(info.defaultPageSize())),
-                             options.calibration.value_or(storedCalibration(info.printerName()))};
+                             options.calibration.value_or(storedCalibration(info.printerName())),
+                             options.discSheet.value_or(chosenDiscSheet())};
     ComposedPages composed = pages(sheet);
     printLayout(composed, printer, composed.inlayPrint, sheet);
 }

@@ -16,15 +16,16 @@ class OutputProgress;
 
 // The print step of composition, without its dialog: the front-and-back page as the first job and,
 // when the inlay is printed, the inlay page as a second job, one sheet each, on the paper of `options`
-// and with its calibration. Returns the sheets that reached the printer. With a progress, each box drawn
-// is counted; once it is cancelled the job being drawn is dropped and OutputCancelled thrown (a job
-// already sent stays sent).
+// and with its calibration; when the disc label is printed, its sheet (options.discSheet) as one more
+// job, on the sheet's own paper where it has one. Returns the sheets that reached the printer. With a
+// progress, each box drawn is counted; once it is cancelled the job being drawn is dropped and
+// OutputCancelled thrown (a job already sent stays sent).
 int printLayout(ComposedPages& pages, QPrinter& printer, bool inlayPrint, const SheetOptions& options = {},
                 OutputProgress* progress = nullptr);
 
 // What a job on this printer goes out with: A4 or US Letter as the printer is set (any other paper, or
 // none, gives A4), and the calibration stored for its queue (none when there is none, or when the
-// printer writes a PDF file).
+// printer writes a PDF file); the disc label sheet chosen last.
 SheetOptions printerOptions(const QPrinter& printer);
 
 // The pages of a job, composed once the paper and the calibration it goes out with are known.

@@ -268,7 +268,8 @@ namespace {
 
 // The bytes of the pictures a document holds that are not in `current`, each picture counted once.
 void addPictures(const CoverDocument& doc, const QSet<qint64>& current, QSet<qint64>& seen, qint64& bytes) {
-    for (const PictureSlot& slot : doc.pictures) {
+    for (Side side : PictureSides) {
+        const PictureSlot& slot = doc.picture(side);
         const qint64 key = slot.image.cacheKey();
         if (slot.image.isNull() || current.contains(key) || seen.contains(key)) {
             continue;
@@ -285,8 +286,8 @@ void addPictures(const CoverDocument& doc, const QSet<qint64>& current, QSet<qin
 // pushed again (each push redoes its step) and then undone back to where the history stood.
 void CoverSession::trimHistory() {
     QSet<qint64> current;
-    for (const PictureSlot& slot : m_doc.pictures) {
-        current.insert(slot.image.cacheKey());
+    for (Side side : PictureSides) {
+        current.insert(m_doc.picture(side).image.cacheKey());
     }
     const int count = m_history.count();
     std::vector<qint64> bytesFrom(size_t(count) + 1, 0); // pictures held by steps i..count-1 alone

@@ -288,6 +288,27 @@ private Q_SLOTS:
         }
     }
 
+    // The disc label goes to the queue as one more job; on the tray sheet a 120 mm square page with the
+    // ring at its centre.
+    void discLabelIsOneMoreJob() {
+        m_loggedSheets = int(pageLog().size());
+        m_finishedPdfs = pdfsFinished();
+        const Run r = program({QStringLiteral("--set"), QStringLiteral("discPrint=1"), QStringLiteral("--set"),
+                               QStringLiteral("discColor=#000000"), QStringLiteral("--set"), QStringLiteral("discData=0"),
+                               QStringLiteral("--disc-sheet"), QStringLiteral("tray"), QStringLiteral("--print"), m_queue});
+        QCOMPARE(r.err, QByteArray());
+        QCOMPARE(r.code, 0);
+        const QStringList jobs = finishedOutput(2);
+        QCOMPARE(jobs.size(), 2);
+        verifyFrontBackSheet(Sheet(rasterisePage(jobs[0], 1)));
+        const Sheet disc(rasterisePage(jobs[1], 1));
+        QVERIFY(std::abs(disc.sizeMm().width() - 120) <= 0.3);
+        QVERIFY(std::abs(disc.sizeMm().height() - 120) <= 0.3);
+        const auto across = disc.spanX(60, 0, 120);
+        QVERIFY2(std::abs(across.first - 1.5) <= 0.3 && std::abs(across.second - 118.5) <= 0.3,
+                 qPrintable(QStringLiteral("%1 to %2 mm").arg(across.first).arg(across.second)));
+    }
+
     // A calibration stored for the queue goes with every job to it and never with a PDF export.
     void storedCalibrationGoesToItsPrinterOnly() {
         {

@@ -75,15 +75,15 @@ private Q_SLOTS:
         QCOMPARE(form->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Platterwise"));
         QCOMPARE(form->minimumSize(), QSize(776, 542));
         QCOMPARE(tabs()->currentIndex(), 0);
-        const QStringList captions{"Front", "Back", "InLay", "Data", "Track data"};
-        for (int i = 0; i < 5; ++i) {
+        const QStringList captions{"Front", "Back", "InLay", "Data", "Track data", "Disc"};
+        for (int i = 0; i < 6; ++i) {
             QCOMPARE(tabs()->tabText(i), captions[i]);
         }
         QCOMPARE(notebook()->currentIndex(), 4);
         QCOMPARE(notebook()->currentWidget()->objectName(), QStringLiteral("MAIN"));
         QTreeWidget* tree = find<QTreeWidget>("TreeView1");
         QVERIFY(tree->topLevelItem(0)->isExpanded());
-        QCOMPARE(tree->topLevelItem(0)->childCount(), 6);
+        QCOMPARE(tree->topLevelItem(0)->childCount(), 7); // the designed six and the disc label
         QCOMPARE(find<QLabel>("data_ver")->text(), QStringLiteral("Data version:"));
         QCOMPARE(find<QComboBox>("FlatComboBox4")->currentText(), QStringLiteral("Front, Back"));
         QCOMPARE(find<QComboBox>("FlatComboBox1")->currentText(), QStringLiteral("50"));

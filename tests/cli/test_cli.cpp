@@ -812,12 +812,12 @@ private Q_SLOTS:
         QTest::newRow("missing file") << QStringList{"--picture", "front=%1/none.jpg", "--dump"} << 1 << ""
                                       << "Cannot open file";
         QTest::newRow("unknown side") << QStringList{"--picture", "spine=%1/photo.jpg", "--dump"} << 2 << ""
-                                      << "front, back or inlay";
+                                      << "front, back, inlay or disc";
         QTest::newRow("no image") << QStringList{"--picture", "front", "--dump"} << 2 << ""
                                   << "SIDE=IMAGE";
         QTest::newRow("clear an unknown side")
             << QStringList{"--clear-picture", "middle", "--dump"} << 2 << ""
-            << "front, back or inlay";
+            << "front, back, inlay or disc";
     }
     void pictures() {
         QTemporaryDir dir;

@@ -111,7 +111,7 @@ private Q_SLOTS:
                                          << "The JSON key \"pictures.front\": expected \"path\" naming a picture file "
                                             "(\"//scan\" names none).";
         QTest::newRow("side") << QByteArray("{\"pictures\": {\"spine\": null}}")
-                              << "The JSON key \"pictures.spine\" is no side (front, back, inlay).";
+                              << "The JSON key \"pictures.spine\" is no side (front, back, inlay, disc).";
         QTest::newRow("missing picture after good values")
             << QByteArray("{\"titleText\": \"x\", \"pictures\": {\"back\": null, \"front\": {\"path\": \"/p/missing.jpg\"}}}")
             << "The JSON key \"pictures.front\": Cannot open file \"/p/missing.jpg\".";
