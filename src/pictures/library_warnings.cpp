@@ -3,14 +3,15 @@
 #include "pictures/library_warnings.h"
 
 #include <atomic>
-#include <mutex>
 #include <QtGlobal>
 
 namespace pw {
 
 namespace {
 
-thread_local int t_muted = 0;
+// Initial-exec: the library is only ever linked into programs, and the default model for code built as
+// position-independent would make the program link the dynamic loader itself (__tls_get_addr).
+thread_local int t_muted __attribute__((tls_model("initial-exec"))) = 0;
 std::atomic<QtMessageHandler> g_next{nullptr};
 
 // Put in front of the handler in place when the first picture is read (the program's own, installed
@@ -27,8 +28,11 @@ void filter(QtMsgType type, const QMessageLogContext& context, const QString& me
 } // namespace
 
 LibraryWarningsMuted::LibraryWarningsMuted() {
-    static std::once_flag installed;
-    std::call_once(installed, [] { g_next.store(qInstallMessageHandler(filter)); });
+    // A local static rather than std::call_once, whose thread-local state would link the loader too.
+    [[maybe_unused]] static const bool installed = [] {
+        g_next.store(qInstallMessageHandler(filter));
+        return true;
+    }();
     ++t_muted;
 }
 

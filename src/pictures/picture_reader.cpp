@@ -73,6 +73,12 @@ Kind kindOf(QByteArrayView bytes) {
                 "EInvalidGraphic");
 }
 
+[[noreturn]] void truncatedPicture(const QString& path) {
+    throw Error(QStringLiteral("The picture file \"%1\" is damaged: its data ends before the picture does.")
+                    .arg(QDir::toNativeSeparators(path)),
+                "EInvalidGraphic");
+}
+
 // Everything else Qt reads (PNG, GIF, ...), with its allocation limit raised to the picture limit the
 // other readers use and the declared size checked first.
 QImage readOther(const QString& path, QByteArrayView bytes) {
@@ -105,10 +111,7 @@ QImage readBytes(const QString& path, QByteArrayView bytes) {
         try {
             return decodeJpeg(bytes);
         } catch (const JpegTruncated&) {
-            throw Error(QStringLiteral("The picture file \"%1\" is damaged: its data ends before the picture "
-                                       "does.")
-                            .arg(QDir::toNativeSeparators(path)),
-                        "EInvalidGraphic");
+            truncatedPicture(path);
         }
     case Kind::Bitmap:
         // Too short for the file header and the smallest bitmap header: no bitmap at all.
@@ -148,7 +151,11 @@ PictureRead readPicture(const QString& path, bool deferJpeg) {
             encoded->bytes = bytes.view().toByteArray();
             encoded->path = path;
             if (deferJpeg) {
-                encoded->size = jpegSize(encoded->bytes);
+                try {
+                    encoded->size = jpegSize(encoded->bytes);
+                } catch (const JpegTruncated&) {
+                    truncatedPicture(path); // a file too short for the blocks its header declares
+                }
             } else {
                 read.image = readBytes(path, encoded->bytes);
                 encoded->size = read.image.size();

@@ -120,11 +120,11 @@ private Q_SLOTS:
         CoverDocument labelled = withLabel();
         labelled.titleText = plain.titleText;
         labelled.tracks = plain.tracks;
-        const QByteArray a = saved(plain);
+        const QByteArray a = saved(plain); // every track printed, no label: no extension block at all
         const QByteArray b = saved(labelled);
-        const qsizetype end = a.indexOf("PWEX");
-        QVERIFY(end > 0);
-        QCOMPARE(b.left(end), a.left(end));
+        QVERIFY(!a.contains("PWEX"));
+        const qsizetype end = a.size();
+        QCOMPARE(b.left(end), a);
         QVERIFY(b.indexOf("DISC", end) > end);
         // The entry holds the documented bytes (the picture as a bitmap file).
         const qsizetype at = b.indexOf("DISC", end);
