@@ -226,6 +226,10 @@ private Q_SLOTS:
     // Through SANE's test scanner: its picture (a black glass) shows no sheet's edges, which the dialog
     // says; nothing is measured.
     void saneTestScannerShowsNoSheet() {
+        // SANE stays started to the end of the run, so that what its test backend keeps is still its
+        // own when the leak check looks (tests/lsan.supp) and not memory of a library already unloaded.
+        static ScannerSystem* const keptStarted = openScannerSystem().release();
+        Q_UNUSED(keptStarted);
         CalibrationDialog dialog(QStringLiteral("scanned-printer"));
         QVERIFY(!dialog.scanTestSheet());
         QVERIFY2(label(dialog, "CalibrationScanned").contains(QLatin1String("edges cannot be found")),

@@ -35,6 +35,11 @@ Result run(const QStringList& args, const QString& workDir, const QStringList& e
     }
     p.setProcessEnvironment(e);
     p.setWorkingDirectory(workDir);
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer reserves terabytes of address space for itself: no limit can hold it, so
+    // the sanitizer build checks the messages and exit codes only.
+    addressSpaceMB = 0;
+#endif
     if (addressSpaceMB > 0) {
         p.start(QStringLiteral("prlimit"),
                 QStringList{QStringLiteral("--as=%1").arg(qint64(addressSpaceMB) << 20),
