@@ -3,6 +3,7 @@
 // The command line's manners with the shell and the terminal: files given by process substitution,
 // messages whose every line starts with the program's name, a help text for an 80-column terminal,
 // the paper of the user's place, and the title's weight in what it draws.
+#include "tests/cli/program_result.h"
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
@@ -16,11 +17,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using pw::test::Result;
+using pw::test::finishedRun;
 
 // A bash command line; %P stands for the program. `env` adds NAME=value pairs, `unset` removes names.
 Result shell(const QString& line, const QString& workDir, const QStringList& env = {},
@@ -38,13 +36,7 @@ Result shell(const QString& line, const QString& workDir, const QStringList& env
     QString command = line;
     command.replace(QStringLiteral("%P"), QStringLiteral("'" PW_PROGRAM "'"));
     p.start(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), command});
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return finishedRun(p);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

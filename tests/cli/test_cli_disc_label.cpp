@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The disc label from the command line: its fields set, dumped, saved and read back, its picture, its
 // sheets and its view. The real program, run as a user runs it.
+#include "tests/cli/program_result.h"
 #include "tests/platform/jpeg_fixture.h"
 
 #include <QDir>
@@ -15,11 +16,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using pw::test::Result;
+using pw::test::finishedRun;
 
 Result run(const QStringList& args, const QByteArray& input = {}, const QString& workDir = {}) {
     QProcess p;
@@ -34,13 +32,7 @@ Result run(const QStringList& args, const QByteArray& input = {}, const QString&
     p.start(QStringLiteral(PW_PROGRAM), args);
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return finishedRun(p);
 }
 
 QJsonObject dumpOf(const Result& r) {

@@ -3,6 +3,7 @@
 // Input made to hurt, end to end: texts that would break the cover file or the user's terminal, names
 // that would lead out of their folder, pictures that declare far more than they hold, a loop of links.
 // The real program, run as a user runs it, some runs within a limit on its address space.
+#include "tests/cli/program_result.h"
 #include "tests/platform/jpeg_fixture.h"
 
 #include <QDir>
@@ -16,11 +17,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using pw::test::Result;
+using pw::test::finishedRun;
 
 // The program in `workDir`; with `addressSpaceMB`, under that limit of its address space.
 Result run(const QStringList& args, const QString& workDir, const QStringList& env = {},
@@ -49,13 +47,7 @@ Result run(const QStringList& args, const QString& workDir, const QStringList& e
         p.start(QStringLiteral(PW_PROGRAM), args);
     }
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return finishedRun(p);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {

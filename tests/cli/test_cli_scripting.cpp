@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The Platterwise developers
 // The command line as scripts use it: track lists, the JSON dump read back, pipes, many covers from a
 // CSV file in one run, and a Unix tool's manners. The real program, run as a user runs it.
+#include "tests/cli/program_result.h"
 #include "tests/platform/jpeg_fixture.h"
 
 #include <QDir>
@@ -15,11 +16,8 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using pw::test::Result;
+using pw::test::finishedRun;
 
 // The program with `input` on standard input; DISPLAY and friends as `env` says (removed otherwise).
 Result run(const QStringList& args, const QByteArray& input = {}, const QStringList& env = {},
@@ -39,13 +37,7 @@ Result run(const QStringList& args, const QByteArray& input = {}, const QStringL
     p.start(QStringLiteral(PW_PROGRAM), args);
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return finishedRun(p);
 }
 
 // A shell pipeline; %P stands for the program.
