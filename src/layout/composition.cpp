@@ -46,17 +46,6 @@ void composePictureBox(LayoutBox& box, const PictureSlot& slot, WinColor color, 
     }
 }
 
-BoxAlignment boxAlignment(TextAlignment a) {
-    switch (a) {
-    case AlignRight:
-        return BoxAlignment::Right;
-    case AlignCentre:
-        return BoxAlignment::Centre;
-    default:
-        return BoxAlignment::Left;
-    }
-}
-
 // The "B" toggle of the title or subtitle page decides the weight: on bold, off regular.
 void setTitleBox(LayoutBox& box, const QString& text, const QString& font, int size, bool bold,
                  WinColor color, TextAlignment alignment) {
@@ -70,6 +59,17 @@ void setTitleBox(LayoutBox& box, const QString& text, const QString& font, int s
 }
 
 } // namespace
+
+BoxAlignment boxAlignment(TextAlignment a) {
+    switch (a) {
+    case AlignRight:
+        return BoxAlignment::Right;
+    case AlignCentre:
+        return BoxAlignment::Centre;
+    default:
+        return BoxAlignment::Left;
+    }
+}
 
 QString Composition::spineText(const CoverDocument& doc) {
     if (doc.subtitleText.isEmpty()) {

@@ -12,6 +12,9 @@
 
 namespace pw {
 
+// The box alignment that a title's or subtitle's stored alignment asks for.
+BoxAlignment boxAlignment(TextAlignment a);
+
 // The two pages as composition filled them from one document: what the preview, a printer and a PDF draw.
 struct ComposedPages {
     TLightRep LightRep1{QStringLiteral("LightRep1")}; // the front-and-back sheet

@@ -3,6 +3,7 @@
 #include "layout/disc_label.h"
 
 #include "layout/box_picture.h"
+#include "layout/composition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,17 +16,6 @@ constexpr double LabelPixelsPerMm = 96.0 / 25.4;
 // Room kept between a text box and the hole, and between a text box and the ring's outer edge.
 constexpr double HoleGapMm = 2.0;
 constexpr double EdgeGapMm = 1.5;
-
-BoxAlignment labelAlignment(TextAlignment a) {
-    switch (a) {
-    case AlignRight:
-        return BoxAlignment::Right;
-    case AlignCentre:
-        return BoxAlignment::Centre;
-    default:
-        return BoxAlignment::Left;
-    }
-}
 
 // A text box `height` tall between `nearEdge` and the ring's edge (distances from the centre, page
 // pixels), as wide as the ring leaves at its far edge; shorter where the ring leaves less room.
@@ -49,7 +39,7 @@ LayoutBox labelTextBox(const char* name, const DiscText& t, const QRect& r) {
     b.width = r.width();
     b.height = r.height();
     b.text = t.text;
-    b.alignment = labelAlignment(t.alignment);
+    b.alignment = boxAlignment(t.alignment);
     b.layout = BoxLayout::Centre;
     b.font = BoxFont{t.font, t.size, t.bold, t.color};
     return b;
